@@ -12,7 +12,7 @@
 #include "platform/tray/TrayIcon.h"
 #include "platform/window/Window.h"
 #include "toolkit/core/MRender.h"
-#include "ui/AboutDlg.h"
+#include "ui/dialogs/AboutDlg.h"
 #include "ui/DeviceMainDlg.h"
 
 namespace app {

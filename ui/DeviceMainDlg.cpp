@@ -43,15 +43,15 @@
 #include "toolkit/core/MText.h"
 #include "toolkit/core/Manager.h"
 #include "toolkit/core/Notify.h"
-#include "ui/DPIMsgDlg.h"
+#include "ui/dialogs/DPIMsgDlg.h"
 #include "ui/RawKeyDecoder.h"
-#include "ui/MousePaletteDlg.h"
-#include "ui/ProfileDlg.h"
+#include "ui/dialogs/MousePaletteDlg.h"
+#include "ui/dialogs/ProfileDlg.h"
 #include "ui/ProfileExchange.h"
-#include "ui/SaveWaitDlg.h"
+#include "ui/dialogs/SaveWaitDlg.h"
 #include "ui/ShowMessage.h"
 #include "ui/UpdateNotice.h"
-#include "ui/UpdateTipDlg.h"
+#include "ui/dialogs/UpdateTipDlg.h"
 
 namespace ui {
 

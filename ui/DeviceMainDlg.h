@@ -35,7 +35,7 @@
 #include "store/KeyRecord.h"
 #include "toolkit/core/MDialog.h"
 #include "toolkit/core/MTabLayout.h"
-#include "ui/DevicePage.h"
+#include "ui/pages/DevicePage.h"
 #include "ui/MainWindowHost.h"
 #include "ui/RawKeyEvent.h"
 

@@ -1,6 +1,6 @@
 #include "ui/ShowMessage.h"
 
-#include "ui/CUIMessageBox.h"
+#include "ui/dialogs/CUIMessageBox.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 #include "platform/ThreadName.h"
 #include "shell/Localisation.h"
 #include "ui/ShowMessage.h"
-#include "ui/UpdateTipDlg.h"
+#include "ui/dialogs/UpdateTipDlg.h"
 #include "update/FirmwareVersion.h"
 
 namespace ui {

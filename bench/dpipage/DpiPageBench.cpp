@@ -38,7 +38,7 @@
 #include "toolkit/core/MTabCtrl.h"
 #include "toolkit/core/Notify.h"
 #include "ui/DeviceMainDlg.h"
-#include "ui/DpiPage.h"
+#include "ui/pages/DpiPage.h"
 
 namespace {
 

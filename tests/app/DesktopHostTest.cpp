@@ -7,7 +7,7 @@
 #include "app/DesktopHost.h"
 #include "shell/Localisation.h"
 #include "toolkit/core/MText.h"
-#include "ui/AboutDlg.h"
+#include "ui/dialogs/AboutDlg.h"
 
 namespace ui_test {
 namespace {

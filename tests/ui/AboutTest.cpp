@@ -4,7 +4,7 @@
 #include "UiFixture.h"
 #include "shell/Localisation.h"
 #include "toolkit/core/MText.h"
-#include "ui/AboutDlg.h"
+#include "ui/dialogs/AboutDlg.h"
 
 namespace ui_test {
 namespace {

@@ -8,7 +8,7 @@
 #include "toolkit/core/Manager.h"
 #include "toolkit/core/MProgress.h"
 #include "toolkit/core/MText.h"
-#include "ui/DPIMsgDlg.h"
+#include "ui/dialogs/DPIMsgDlg.h"
 
 namespace ui_test {
 namespace {

@@ -29,7 +29,7 @@
 #include "toolkit/core/MTabCtrl.h"
 #include "toolkit/core/MText.h"
 #include "ui/DeviceMainDlg.h"
-#include "ui/SaveWaitDlg.h"
+#include "ui/dialogs/SaveWaitDlg.h"
 
 namespace ui_test {
 namespace {

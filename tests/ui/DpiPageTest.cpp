@@ -23,8 +23,8 @@
 #include "toolkit/core/MControlFont.h"
 #include "toolkit/core/MRender.h"
 #include "toolkit/core/Notify.h"
-#include "ui/DpiPage.h"
-#include "ui/SaveWaitDlg.h"
+#include "ui/pages/DpiPage.h"
+#include "ui/dialogs/SaveWaitDlg.h"
 
 namespace ui_test {
 namespace {

@@ -20,7 +20,7 @@
 #include "toolkit/core/MEdit.h"
 #include "toolkit/core/MText.h"
 #include "toolkit/core/Notify.h"
-#include "ui/KeyPage.h"
+#include "ui/pages/KeyPage.h"
 
 namespace ui_test {
 namespace {

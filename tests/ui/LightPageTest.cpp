@@ -21,8 +21,8 @@
 #include "toolkit/core/MComboBox.h"
 #include "toolkit/core/MEdit.h"
 #include "toolkit/core/MText.h"
-#include "ui/LightPage.h"
-#include "ui/SaveWaitDlg.h"
+#include "ui/pages/LightPage.h"
+#include "ui/dialogs/SaveWaitDlg.h"
 
 namespace ui_test {
 namespace {

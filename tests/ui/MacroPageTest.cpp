@@ -28,8 +28,8 @@
 #include "toolkit/core/MenuItem.h"
 #include "toolkit/core/MenuWnd.h"
 #include "toolkit/core/Notify.h"
-#include "ui/MacroPage.h"
-#include "ui/RecordEditDlg.h"
+#include "ui/pages/MacroPage.h"
+#include "ui/dialogs/RecordEditDlg.h"
 
 namespace ui_test {
 namespace {

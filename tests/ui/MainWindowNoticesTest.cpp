@@ -14,9 +14,9 @@
 #include "platform/Text.h"
 #include "store/SettingsStore.h"
 #include "toolkit/core/MText.h"
-#include "ui/DPIMsgDlg.h"
+#include "ui/dialogs/DPIMsgDlg.h"
 #include "ui/UpdateNotice.h"
-#include "ui/UpdateTipDlg.h"
+#include "ui/dialogs/UpdateTipDlg.h"
 
 namespace ui_test {
 namespace {

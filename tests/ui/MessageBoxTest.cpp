@@ -8,7 +8,7 @@
 #include "shell/Localisation.h"
 #include "toolkit/core/MButton.h"
 #include "toolkit/core/MText.h"
-#include "ui/CUIMessageBox.h"
+#include "ui/dialogs/CUIMessageBox.h"
 #include "ui/ShowMessage.h"
 
 namespace ui_test {

@@ -12,7 +12,7 @@
 #include "toolkit/controls/MPalette.h"
 #include "toolkit/core/CArea.h"
 #include "toolkit/core/MEdit.h"
-#include "ui/MousePaletteDlg.h"
+#include "ui/dialogs/MousePaletteDlg.h"
 
 namespace ui_test {
 namespace {

@@ -24,8 +24,8 @@
 #include "toolkit/core/MComboBox.h"
 #include "toolkit/core/Notify.h"
 #include "toolkit/core/NumberEdit.h"
-#include "ui/PerformancePage.h"
-#include "ui/SaveWaitDlg.h"
+#include "ui/pages/PerformancePage.h"
+#include "ui/dialogs/SaveWaitDlg.h"
 
 namespace ui_test {
 namespace {

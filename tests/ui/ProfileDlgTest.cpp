@@ -17,7 +17,7 @@
 #include "toolkit/core/MButton.h"
 #include "toolkit/core/Notify.h"
 #include "toolkit/core/TextEditor.h"
-#include "ui/ProfileDlg.h"
+#include "ui/dialogs/ProfileDlg.h"
 
 namespace ui_test {
 namespace {

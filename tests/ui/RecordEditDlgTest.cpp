@@ -7,7 +7,7 @@
 
 #include "UiFixture.h"
 #include "toolkit/core/MEdit.h"
-#include "ui/RecordEditDlg.h"
+#include "ui/dialogs/RecordEditDlg.h"
 
 namespace ui_test {
 namespace {

@@ -7,7 +7,7 @@
 #include "toolkit/core/MPicture.h"
 #include "toolkit/core/MProgress2.h"
 #include "toolkit/core/MText.h"
-#include "ui/SaveWaitDlg.h"
+#include "ui/dialogs/SaveWaitDlg.h"
 
 namespace ui_test {
 namespace {

@@ -18,8 +18,8 @@
 #include "toolkit/core/MButton.h"
 #include "toolkit/core/MComboBox.h"
 #include "toolkit/core/MText.h"
-#include "ui/SaveWaitDlg.h"
-#include "ui/SettingsPage.h"
+#include "ui/dialogs/SaveWaitDlg.h"
+#include "ui/pages/SettingsPage.h"
 #include "ui/UpdateNotice.h"
 
 namespace ui_test {

@@ -13,7 +13,7 @@
 #include "shell/Localisation.h"
 #include "toolkit/core/MText.h"
 #include "ui/UpdateNotice.h"
-#include "ui/UpdateTipDlg.h"
+#include "ui/dialogs/UpdateTipDlg.h"
 
 namespace ui_test {
 namespace {

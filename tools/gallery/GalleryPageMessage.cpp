@@ -13,8 +13,8 @@
 #include "toolkit/core/MText.h"
 #include "tools/gallery/GalleryDialog.h"
 #include "tools/gallery/GalleryPage.h"
-#include "ui/CUIMessageBox.h"
-#include "ui/SaveWaitDlg.h"
+#include "ui/dialogs/CUIMessageBox.h"
+#include "ui/dialogs/SaveWaitDlg.h"
 #include "ui/ShowMessage.h"
 
 using namespace DUI;

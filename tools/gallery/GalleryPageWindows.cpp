@@ -17,11 +17,11 @@
 #include "toolkit/core/MText.h"
 #include "tools/gallery/GalleryDialog.h"
 #include "tools/gallery/GalleryPage.h"
-#include "ui/AboutDlg.h"
-#include "ui/CUIMessageBox.h"
-#include "ui/DPIMsgDlg.h"
+#include "ui/dialogs/AboutDlg.h"
+#include "ui/dialogs/CUIMessageBox.h"
+#include "ui/dialogs/DPIMsgDlg.h"
 #include "ui/UpdateNotice.h"
-#include "ui/UpdateTipDlg.h"
+#include "ui/dialogs/UpdateTipDlg.h"
 
 using namespace DUI;
 

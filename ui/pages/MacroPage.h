@@ -31,7 +31,7 @@
 
 #include "toolkit/core/Color.h"
 #include "toolkit/core/WinTypes.h"
-#include "ui/DevicePage.h"
+#include "ui/pages/DevicePage.h"
 #include "ui/RawKeyEvent.h"
 
 namespace DUI {

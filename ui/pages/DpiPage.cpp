@@ -1,4 +1,4 @@
-#include "ui/DpiPage.h"
+#include "ui/pages/DpiPage.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -19,7 +19,7 @@
 #include "toolkit/core/MText.h"
 #include "toolkit/core/Notify.h"
 #include "ui/DeviceMainDlg.h"
-#include "ui/PageParts.h"
+#include "ui/pages/PageParts.h"
 
 using namespace DUI;
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "toolkit/core/WinTypes.h"
-#include "ui/DevicePage.h"
+#include "ui/pages/DevicePage.h"
 
 namespace DUI {
 class MPicture;

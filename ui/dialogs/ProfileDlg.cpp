@@ -1,4 +1,4 @@
-#include "ui/ProfileDlg.h"
+#include "ui/dialogs/ProfileDlg.h"
 
 #include <vector>
 

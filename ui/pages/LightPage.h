@@ -12,7 +12,7 @@
 
 #include "store/LightRecord.h"
 #include "toolkit/core/WinTypes.h"
-#include "ui/DevicePage.h"
+#include "ui/pages/DevicePage.h"
 
 namespace DUI {
 class MPicture;

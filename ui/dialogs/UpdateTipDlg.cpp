@@ -1,4 +1,4 @@
-#include "ui/UpdateTipDlg.h"
+#include "ui/dialogs/UpdateTipDlg.h"
 
 #include "platform/window/Window.h"
 #include "shell/Localisation.h"

@@ -1,4 +1,4 @@
-#include "ui/SettingsPage.h"
+#include "ui/pages/SettingsPage.h"
 
 // Index
 //   1. Building and texts
@@ -28,7 +28,7 @@
 #include "toolkit/core/Manager.h"
 #include "toolkit/core/Notify.h"
 #include "ui/DeviceMainDlg.h"
-#include "ui/PageParts.h"
+#include "ui/pages/PageParts.h"
 #include "ui/UpdateNotice.h"
 
 namespace ui {

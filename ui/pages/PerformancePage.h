@@ -19,7 +19,7 @@
 #include <string>
 
 #include "platform/shell/DesktopMouseSettings.h"
-#include "ui/DevicePage.h"
+#include "ui/pages/DevicePage.h"
 
 namespace DUI {
 class CCheckButton;

@@ -1,4 +1,4 @@
-#include "ui/PerformancePage.h"
+#include "ui/pages/PerformancePage.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@
 #include "toolkit/core/Notify.h"
 #include "toolkit/core/NumberEdit.h"
 #include "ui/DeviceMainDlg.h"
-#include "ui/PageParts.h"
+#include "ui/pages/PageParts.h"
 
 using namespace DUI;
 

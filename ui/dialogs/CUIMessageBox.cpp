@@ -1,4 +1,4 @@
-#include "ui/CUIMessageBox.h"
+#include "ui/dialogs/CUIMessageBox.h"
 
 #include <vector>
 

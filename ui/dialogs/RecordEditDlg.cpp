@@ -1,4 +1,4 @@
-#include "ui/RecordEditDlg.h"
+#include "ui/dialogs/RecordEditDlg.h"
 
 #include "platform/window/KeyTable.h"
 #include "platform/window/Window.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "store/KeyRecord.h"
-#include "ui/DevicePage.h"
+#include "ui/pages/DevicePage.h"
 
 namespace DUI {
 class MControl;

@@ -1,4 +1,4 @@
-#include "ui/MousePaletteDlg.h"
+#include "ui/dialogs/MousePaletteDlg.h"
 
 #include <algorithm>
 #include <cwctype>

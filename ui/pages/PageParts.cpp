@@ -1,4 +1,4 @@
-#include "ui/PageParts.h"
+#include "ui/pages/PageParts.h"
 
 #include <algorithm>
 #include <cmath>

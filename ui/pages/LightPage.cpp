@@ -1,4 +1,4 @@
-#include "ui/LightPage.h"
+#include "ui/pages/LightPage.h"
 
 // Index
 //   1. Building and texts
@@ -27,8 +27,8 @@
 #include "toolkit/core/MText.h"
 #include "toolkit/core/Notify.h"
 #include "ui/DeviceMainDlg.h"
-#include "ui/PageParts.h"
-#include "ui/MousePaletteDlg.h"
+#include "ui/pages/PageParts.h"
+#include "ui/dialogs/MousePaletteDlg.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/SaveWaitDlg.h"
+#include "ui/dialogs/SaveWaitDlg.h"
 
 #include "platform/window/Window.h"
 #include "shell/Localisation.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "device/DpiCodec.h"
-#include "ui/DevicePage.h"
+#include "ui/pages/DevicePage.h"
 
 namespace DUI {
 class CHelpButton;

@@ -1,4 +1,4 @@
-#include "ui/DPIMsgDlg.h"
+#include "ui/dialogs/DPIMsgDlg.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 //   6. Key capture and the number fields
 //   7. Helpers
 
-#include "ui/KeyPage.h"
+#include "ui/pages/KeyPage.h"
 
 #include <algorithm>
 #include <cwchar>

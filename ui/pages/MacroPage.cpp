@@ -1,4 +1,4 @@
-#include "ui/MacroPage.h"
+#include "ui/pages/MacroPage.h"
 
 // Index
 //   1. Building and layout
@@ -33,7 +33,7 @@
 #include "toolkit/core/MenuWnd.h"
 #include "toolkit/core/Notify.h"
 #include "ui/DeviceMainDlg.h"
-#include "ui/RecordEditDlg.h"
+#include "ui/dialogs/RecordEditDlg.h"
 
 namespace ui {
 
