@@ -53,8 +53,8 @@ constexpr SettingRule kSettings[] = {
     {"closelight", 1, 1, 0, 1, "0 or 1"},
     {"response", 1, 1, 0, 20, "0 to 20 (ms)"},
     {"light", 1, 1, 0, 15, "a light mode number"},
-    {"brightness", 1, 1, 0, 15, "0 to 15"},
-    {"speed", 1, 1, 0, 15, "0 to 15"},
+    {"brightness", 1, 1, 0, kLightLevelMax, "0 to 4, as the lighting page's 0 to 100 %"},
+    {"speed", 1, 1, 0, kLightLevelMax, "0 to 4"},
 };
 
 const SettingRule* FindRule(std::string_view name) {

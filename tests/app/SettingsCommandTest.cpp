@@ -120,9 +120,9 @@ TEST_F(SettingsCommandTest, EachSettingIsStoredAndSentToTheSimulatedMouse) {
       {"closelight=0", [](const MouseSettings& s) { return s.move_closelight == 0; }},
       {"response=4", [](const MouseSettings& s) { return s.button_respondtime == 4; }},
       {"light=2", [](const MouseSettings& s) { return s.lighting.mode == 2; }},
-      {"brightness=5", [](const MouseSettings& s) { return s.lighting.brightness == 5; }},
+      {"brightness=3", [](const MouseSettings& s) { return s.lighting.brightness == 3; }},
       {"speed=1", [](const MouseSettings& s) { return s.lighting.speed == 1 && s.lighting.mode == 2; }},
-      {"brightness=7", [](const MouseSettings& s) { return s.lighting.brightness == 7 && s.lighting.mode == 2; }},
+      {"brightness=1", [](const MouseSettings& s) { return s.lighting.brightness == 1 && s.lighting.mode == 2; }},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(c.holds(Saved())) << c.set << " holds before the command";
@@ -219,6 +219,9 @@ TEST_F(SettingsCommandTest, RefusedCommandsChangeNothing) {
       {{"--set", "sensor=2"}, 2, "bad value for sensor"},
       {{"--set", "sleep=4"}, 2, "bad value for sleep"},
       {{"--set", "count=7"}, 2, "bad value for count"},
+      // The lighting page's five levels are the mouse's: 0 to 4.
+      {{"--set", "brightness=5"}, 2, "bad value for brightness"},
+      {{"--set", "speed=10"}, 2, "bad value for speed"},
       {{"--set", "rate=1000", "--set", "rate=500"}, 2, "given twice"},
       {{"--profile", "x"}, 2, "--profile takes"},
       {{"--profile"}, 2, "needs a value"},

@@ -108,7 +108,7 @@ TEST_F(SequencesTest, ShortRepliesLeaveTheirGroupUntouched) {
       {0x14, {{L"dpi_group0_rgb", 0x010203}, {L"dpi_group1_rgb", 0x040506}, {L"dpi_group2_rgb", 0x070809},
               {L"dpi_group3_rgb", 0x0A0B0C}, {L"dpi_group4_rgb", 0x0D0E0F}, {L"dpi_group5_rgb", 0x101112}}},
       {0x16, {{L"liftoff_height", 1}, {L"sensor_flag", 0x08 | 0x01}}},
-      {0x17, {{L"sleep_light", 77}, {L"move_closelight", 0}, {L"button_respondtime", 3}}},
+      {0x17, {{L"sleep_light", 77}, {L"move_wakeup", 9}, {L"move_closelight", 0}, {L"button_respondtime", 3}}},
   };
   constexpr int kStoredMode = 3;  // the profile's light mode
   constexpr int kMouseMode = 2;   // the mouse's
