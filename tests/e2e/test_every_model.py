@@ -30,7 +30,7 @@ def catalog_models(bin_dir):
         attr = mouse.get("device_attr")
         description = ET.parse(os.path.join(bin_dir, "device", attr + ".xml")).getroot()
         menu = description.find("menu")
-        models.append((int(mouse.get("device_type")), mouse.get("name"), attr + ".db",
+        models.append((int(mouse.get("device_type")), mouse.get("name"), attr + "_data.db",
                        menu is not None and menu.get("light") == "1"))
     return models
 
@@ -39,13 +39,19 @@ def listed_mice(s):
     """`orvane --simulate --list`, by mouse name: the lines of its settings."""
     run = s.run("--simulate", "--list", timeout=30)
     e2e.check(run.returncode == 0, f"--list ended with {run.returncode}: {run.stderr}")
-    mice, current = {}, None
+    # A mouse by cable and by receiver has a heading line for each, then its
+    # settings once.
+    mice, headings, settings = {}, [], False
     for line in run.stdout.splitlines():
-        if line.startswith("    ") and current is not None:
-            mice[current].append(line.strip())
+        if line.startswith("    ") and headings:
+            settings = True
+            for heading in headings:
+                mice[heading].append(line.strip())
         elif line.strip():
-            current = line.strip()
-            mice[current] = []
+            if settings:
+                headings, settings = [], False
+            headings.append(line.strip())
+            mice[line.strip()] = []
     return mice
 
 
@@ -69,7 +75,14 @@ def pick(s, index):
 
 
 def go_home(s):
+    notice_gone(s)
     return steps.open_tab(s, 1)
+
+
+def notice_gone(s):
+    """The saving notice lies over the middle of the window for two seconds
+    after a change; the next click waits until it has gone."""
+    e2e.wait_until(lambda: not e2e.windows(s, "SaveWait"), "the saving notice to go")
 
 
 def others_unchanged(s, before, picked):
@@ -117,6 +130,7 @@ def test_every_model_is_read_shown_and_written_as_itself(s):
                        f"{name}: the mouse to report at {RATE}")
 
         # A DPI stage typed on the DPI page.
+        notice_gone(s)
         steps.open_tab(s, DPI_TAB)
         steps.type_dpi_stage(s, DPI_STAGE, DPI_VALUE)
         e2e.wait_until(lambda: e2e.config_value(s, db, 1, f"dpi_group{DPI_STAGE}_value") == str(DPI_VALUE),
@@ -130,6 +144,7 @@ def test_every_model_is_read_shown_and_written_as_itself(s):
         e2e.screenshot(s, f"model{device_type}-dpi")
 
         # A button's function on the key page.
+        notice_gone(s)
         tree = steps.open_tab(s, KEY_TAB)
         tree, _ = steps.select_key_row(s, KEY_ROW, tree)
         tree = steps.pick_from_combo(s, steps.DPI_BOX, DPI_UP, tree)
@@ -141,6 +156,7 @@ def test_every_model_is_read_shown_and_written_as_itself(s):
 
         # The light mode, where the model has lights.
         if lighting:
+            notice_gone(s)
             tree = steps.open_tab(s, LIGHT_TAB)
             combo = tree.find(cls="MComboBox", shown=True)
             modes = [m for (m,) in e2e.query(s, db, "SELECT mode FROM t_light_data WHERE profile = 1 ORDER BY light_id")]
