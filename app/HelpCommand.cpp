@@ -28,7 +28,7 @@ constexpr CommandLineOption kOptions[] = {
     {"--set", "NAME=VALUE[,VALUE...]",
      "store a setting and write it to the mouse (may be repeated): dpi=V1[,..V6] (stages and count), count=N, "
      "stage=N, rate=HZ, liftoff=1|2, sensor=BITS (4, 8, 16), sleep=MIN, wakeup=0|1, closelight=0|1, "
-     "response=MS, light=MODE, brightness=0-15, speed=0-15"},
+     "response=MS, light=MODE, brightness=0-4, speed=0-4"},
     {"--export-profile", "FILE", "write the current profile to FILE"},
     {"--import-profile", "FILE", "replace the current profile's settings with FILE's and write them to the mouse"},
     {"--export-macros", "FILE", "write every macro to FILE"},

@@ -205,6 +205,9 @@ std::optional<PowerOptionsReply> DecodePowerOptionsReply(std::span<const std::ui
   }
   PowerOptionsReply result;
   result.sleep_light = reply->At(4);
+  // Read as well as written, so that "wake on movement" in the profile is
+  // what the mouse does from the first connection on.
+  result.move_wakeup = reply->At(5);
   result.move_closelight = reply->At(6);
   result.button_respondtime = reply->At(7);
   return result;

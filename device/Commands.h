@@ -138,8 +138,9 @@ ReportFrame BuildPowerOptionsRequest(const PowerOptions& options);
 
 struct PowerOptionsReply {
   int sleep_light = 0;         // byte 4
+  int move_wakeup = 0;         // byte 5, which the write sets too
   int move_closelight = 0;     // byte 6
-  int button_respondtime = 0;  // byte 7 (byte 5 is not read)
+  int button_respondtime = 0;  // byte 7
 };
 std::optional<PowerOptionsReply> DecodePowerOptionsReply(std::span<const std::uint8_t> reply);
 

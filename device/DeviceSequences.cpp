@@ -169,8 +169,10 @@ bool DeviceSequences::ReadDeviceSettings() {
     store_.SetCurrentLightMode(profile, light->mode);
     LightRecord record;
     if (store_.GetLight(profile, light->mode, record)) {
-      record.brightness = light->brightness;
-      record.speed = light->speed;
+      // A mouse set elsewhere may hold more than the five levels: shown and
+      // kept as the nearest, which the next lighting write sends.
+      record.brightness = ClampLightLevel(light->brightness);
+      record.speed = ClampLightLevel(light->speed);
       store_.UpdateLight(light->mode, record);
     }
   }
@@ -292,6 +294,15 @@ void DeviceSequences::RestoreFactory() {
   observer_.RefreshMacroPage();
   model_.ApplyModelDefaults(CurrentType(), currentProfile_.load(), false);
   observer_.RefreshDPI();
+  // The model's defaults may differ from the mouse's factory values (report
+  // rate, power options, lift-off): the mouse gets what the profile and the
+  // pages now hold, so that all three agree.
+  clock_.Sleep(kGroupPauseMs);
+  WriteReportRate();
+  clock_.Sleep(kGroupPauseMs);
+  WriteLiftOff();
+  clock_.Sleep(kGroupPauseMs);
+  WritePowerOptions();
   clock_.Sleep(kFactoryPauseMs);
   if (HasLighting()) {
     for (int profile = 0; profile <= 5; ++profile) store_.DeleteLights(profile);

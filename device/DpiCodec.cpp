@@ -1,6 +1,7 @@
 #include "device/DpiCodec.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace mouseproto {
 
@@ -49,41 +50,9 @@ const TableRow kSensorTable[] = {
     {{149, 149}, {0, 30000, 50, 600, L"30000", L"50"}},
 };
 
-// Typing grid and limits per sensor: the step a typed value snaps down to
-// (above 5000 a coarser step for the split sensors), and its limits.
-struct TypingRule {
-  int step;
-  int coarse_step;  // step above 5000, 0 when the sensor has one grid
-  int lower;
-  int upper;
-};
-
-TypingRule TypingRuleFor(int code) {
-  switch (code) {
-    case 3:
-    case 5:
-      return {50, 0, 50, 12000};
-    case 4:
-      return {100, 0, 100, 8000};
-    case 16:
-    case 18:
-      return {100, 0, 100, 4800};
-    case 17:
-      return {50, 0, 50, 22000};
-    case 25:
-      return {100, 0, 100, 30000};
-    case 37:
-      return {100, 1000, 100, 10000};
-    case 38:
-      return {100, 500, 200, 10000};
-    case 53:
-      return {100, 0, 100, 16000};
-    case 149:
-      return {50, 0, 50, 30000};
-    default:
-      return {50, 0, 50, 26000};
-  }
-}
+// The highest raw value any encoding gives within its sensor's range (30000
+// on the default encoding is raw 599), with room to spare.
+constexpr int kLargestRaw = 1024;
 
 }  // namespace
 
@@ -179,14 +148,22 @@ int DpiForSliderProgress(const SensorRow& row, int progress) {
 }
 
 int SnapTypedDpi(const SensorRow& row, int typed) {
-  const TypingRule rule = TypingRuleFor(row.sensor_code);
-  int snapped;
-  if (rule.coarse_step != 0 && typed > 5000) {
-    snapped = 5000 + (typed - 5000) / rule.coarse_step * rule.coarse_step;
-  } else {
-    snapped = typed / rule.step * rule.step;
+  // The values the mouse can hold are the decodings of the raw values whose
+  // encoding gives them back; the nearest of those within the row's range
+  // is the one shown, stored and sent, so that all three agree. A tie goes
+  // to the lower value.
+  const int lowest = row.min_dpi;
+  const int highest = std::max(row.min_dpi, row.max_dpi);
+  int best = -1;
+  for (int raw = 0; raw <= kLargestRaw; ++raw) {
+    const int dpi = DecodeDpi(row.sensor_code, raw);
+    if (dpi < lowest || dpi > highest || EncodeDpi(row.sensor_code, dpi) != raw) continue;
+    const long distance = std::labs(long(dpi) - typed);
+    if (best < 0 || distance < std::labs(long(best) - typed) || (distance == std::labs(long(best) - typed) && dpi < best)) {
+      best = dpi;
+    }
   }
-  return std::clamp(snapped, rule.lower, rule.upper);
+  return best < 0 ? ClampDpi(row, typed) : best;
 }
 
 }  // namespace mouseproto

@@ -56,8 +56,9 @@ int ClampDpi(const SensorRow& row, int dpi);
 int SliderProgressForDpi(const SensorRow& row, int dpi);
 int DpiForSliderProgress(const SensorRow& row, int progress);
 
-// A DPI value typed by the user, snapped down to the sensor's grid and then
-// limited to the sensor's typing range.
+// A DPI value typed by the user or given on the command line, made one the
+// mouse can hold: the nearest value the sensor's encoding carries between the
+// row's minimum and maximum (the slider's range too); ties go to the lower.
 int SnapTypedDpi(const SensorRow& row, int typed);
 
 }  // namespace mouseproto

@@ -99,6 +99,7 @@ void ProfileMapping::StoreLiftOff(SettingsStore& store, int profile, const mouse
 
 void ProfileMapping::StorePower(SettingsStore& store, int profile, const mouseproto::PowerOptionsReply& reply) {
   store.SetConfigInt(profile, L"sleep_light", reply.sleep_light);
+  store.SetConfigInt(profile, L"move_wakeup", reply.move_wakeup);
   store.SetConfigInt(profile, L"move_closelight", reply.move_closelight);
   store.SetConfigInt(profile, L"button_respondtime", reply.button_respondtime);
 }

@@ -130,8 +130,10 @@ bool ExchangeImporter::ApplyProfile(const ProfileFileData& data, int profile, co
       return false;
     for (const LightFileItem& item : data.lights) {
       if (!store_.GetLight(profile, item.mode, record)) continue;
-      record.brightness = item.brightness.value_or(record.brightness);
-      record.speed = item.speed.value_or(record.speed);
+      // Files from before the levels were limited may hold more: the
+      // nearest level the mouse takes.
+      record.brightness = ClampLightLevel(item.brightness.value_or(record.brightness));
+      record.speed = ClampLightLevel(item.speed.value_or(record.speed));
       record.direction = item.direction.value_or(record.direction);
       record.colorful = item.colorful.value_or(record.colorful);
       record.colorindex = item.colorindex.value_or(record.colorindex);

@@ -2,7 +2,14 @@
 // LightRecord: one lighting effect of one profile (a row of t_light_data).
 // The row whose status is 1 is the profile's current light mode.
 
+#include <algorithm>
 #include <string>
+
+// Brightness and speed run from 0 to this on the lighting page, in the
+// profile, in exchange files, on the command line and in the mouse (the wire
+// has four bits for each; the mouse uses five levels of them).
+constexpr int kLightLevelMax = 4;
+inline int ClampLightLevel(int level) { return std::clamp(level, 0, kLightLevelMax); }
 
 struct LightRecord {
   int light_id = 0;

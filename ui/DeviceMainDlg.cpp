@@ -520,7 +520,7 @@ void DeviceMainDlg::OnTabChange() {
     for (CImageButton* button : m_sysButtons) button->SetVisible(1);
   }
   if (m_lastTabId == 1) m_modelPicture->SetVisible(1);
-  m_battery->SetVisible(1);
+  m_battery->SetVisible(m_hasBattery ? 1 : 0);
   if (id == 1) {
     for (MControl* c : std::initializer_list<MControl*>{m_modelPicture, m_tabBackground, m_tabs, m_battery,
                                                          m_deviceState, m_profileButton, m_actionButton}) {
@@ -533,10 +533,24 @@ void DeviceMainDlg::OnTabChange() {
   for (BuiltPage& p : m_devicePages) p.page->OnShow(GetPage(p.container)->IsVisible() != 0);
 }
 
+// The selection flow, from the click on the home page's mouse to the worker:
+//   1. the selected type: remembered here, in the device manager (which then
+//      talks to that mouse's interfaces) and in the per-user values;
+//   2. the model load: that type's settings database and description (tabs,
+//      buttons, lighting, options);
+//   3. read or write back (job 4, on the worker): a mouse not yet read in this
+//      run is read, one that missed writes gets its profile written, and one
+//      already read is left as it is; in every case the pages are refreshed
+//      from that type's store, with the sensor and report rates its info
+//      reply gives.
+//   4. the configuration pages, on the last tab the model has.
+// Every mouse is read and shown as itself, whether by cable or by receiver.
 void DeviceMainDlg::OnDeviceSelected() {
   if (m_deviceList->GetOnlineDevCount() == 0) return;
   const int type = m_deviceList->GetSelectDevice();
   if (type != m_currentDeviceType) {
+    // Whatever was open belongs to the mouse shown before.
+    ClosePopups();
     m_currentDeviceType = type;
     m_session->SetCurrentDeviceType(type);
     m_manager->SetSelectedType(type);
@@ -545,19 +559,32 @@ void DeviceMainDlg::OnDeviceSelected() {
     m_model->LoadModel(type);
     ShowModel(type);
   }
-  if (m_manager->ConnectionKind() == 1) {
-    ShowDeviceState(DeviceSession::kTextReceiver);
-    AppendJob(DeviceWorker::kJobReload);
-  } else {
-    ShowDeviceState(DeviceSession::kTextCable);
+  ShowDeviceState(m_manager->ConnectionKind() == 1 ? DeviceSession::kTextReceiver : DeviceSession::kTextCable);
+  AppendJob(DeviceWorker::kJobReload);
+  ShowConfigurationTabs();
+}
+
+int DeviceMainDlg::ConfigurationTabIndex() const {
+  const auto usable = [&](int index) {
+    return index >= 0 && index < m_tabs->GetItemCount() && m_tabs->IsItemVisible(index) &&
+           m_tabs->GetItemID(index) != 1;
+  };
+  if (usable(m_lastTabIndex)) return m_lastTabIndex;
+  // The last tab is one this model does not have: its first tab instead.
+  for (int i = 0; i < m_tabs->GetItemCount(); ++i) {
+    if (usable(i)) return i;
   }
+  return m_lastTabIndex;
+}
+
+void DeviceMainDlg::ShowConfigurationTabs() {
   m_tabBackground->SetVisible(1);
   m_tabs->SetVisible(1);
   // The tab strip reports the selection (CN_PRESS), which runs the tab
   // change; selecting the current index again reports nothing, so the
   // change runs here in that case.
   const int before = m_tabs->GetSelectItem();
-  m_tabs->SetSelectItem(m_lastTabIndex);
+  m_tabs->SetSelectItem(ConfigurationTabIndex());
   if (m_tabs->GetSelectItem() == before) OnTabChange();
   for (MControl* c : std::initializer_list<MControl*>{m_modelPicture, m_deviceState, m_profileButton, m_actionButton}) {
     c->SetVisible(1);
@@ -592,9 +619,10 @@ void DeviceMainDlg::CloseSettingsPage() {
   for (CImageButton* button : m_sysButtons) button->SetVisible(1);
   // Home shows no tab strip, model or battery; a configuration page does.
   if (m_lastTabId != 1) {
-    for (MControl* c : std::initializer_list<MControl*>{m_tabBackground, m_tabs, m_modelPicture, m_battery}) {
+    for (MControl* c : std::initializer_list<MControl*>{m_tabBackground, m_tabs, m_modelPicture}) {
       c->SetVisible(1);
     }
+    m_battery->SetVisible(m_hasBattery ? 1 : 0);
   }
   if (DevicePage* settings = GetDevicePage(kSettingsPage)) settings->OnShow(false);
 }
@@ -815,11 +843,44 @@ void DeviceMainDlg::SetSelectDevice(int type) {
   ShowDeviceList(m_deviceList->GetOnlineDevCount() > 0);
 }
 int DeviceMainDlg::GetSelectDevice() { return m_deviceList->GetSelectDevice(); }
-void DeviceMainDlg::ClosePopups() {}
+// On a device change, a pick of another mouse or a connection report: what
+// is open was opened for the mouse before, so it closes. Menus and drop-down
+// lists close as on a click elsewhere; dialogs (message boxes, the colour,
+// profile and event dialogs) close as cancelled, so that an answer given
+// afterwards (a "Restore defaults?" answered yes) cannot act on another
+// mouse; the save notice goes. The DPI message, tooltips and the update
+// notice, which ask nothing, stay.
+void DeviceMainDlg::ClosePopups() {
+  if (m_hWnd == nullptr || m_closing) return;
+  platform::DismissOwnedPopups(m_hWnd);
+  const HWND dpiMessage = m_dpiMessage ? m_dpiMessage->GetSafeHwnd() : nullptr;
+  const HWND saveWait = m_saveWait ? m_saveWait->GetSafeHwnd() : nullptr;
+  const HWND updateTip = m_updateTip ? m_updateTip->GetSafeHwnd() : nullptr;
+  for (HWND h : platform::GetOwnedWindows(m_hWnd)) {
+    if (h == dpiMessage || h == saveWait || h == updateTip) continue;
+    // The About window belongs to no mouse.
+    if (platform::GetWindowText(h) == L"About Window") continue;
+    const DWORD style = platform::GetWindowStyle(h);
+    const DWORD exStyle = platform::GetWindowExStyle(h);
+    // Notices that never take the activation, and the pop-ups dismissed above.
+    if ((exStyle & WS_EX_NOACTIVATE) != 0) continue;
+    if ((style & WS_POPUP) != 0 && (exStyle & WS_EX_TOOLWINDOW) != 0) continue;
+    platform::PostMessage(h, WM_USERCLOSE, 0, 0);  // closed without an answer
+  }
+  if (m_saveWait && m_saveWait->IsWindowVisible()) {
+    m_saveWait->KillTimer(SaveWaitDlg::kHideTimer);
+    m_saveWait->ShowWindow(SW_HIDE);
+  }
+}
 
 void DeviceMainDlg::ShowModel(int deviceType) {
   m_currentDeviceType = deviceType;
   ++m_modelLoads;
+  // A mouse that only ever hangs on its cable has no battery to show.
+  m_hasBattery = std::any_of(m_catalog.modes.begin(), m_catalog.modes.end(), [&](const CatalogEntry& mode) {
+    return mode.device_type == deviceType && mode.mode == 1;
+  });
+  if (m_battery != nullptr && m_tabs != nullptr && m_tabs->IsVisible()) m_battery->SetVisible(m_hasBattery ? 1 : 0);
   const CatalogEntry* entry = m_catalog.FindModel(deviceType);
   if (entry == nullptr) return;
   const std::optional<ModelDescription> model = ReadModelDescription(ModelDescriptionPath(m_programFolder, entry->device_attr));

@@ -309,6 +309,10 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   void ReadCatalogIntoList();
   void OnTabChange();
   void OnDeviceSelected();
+  // The configuration pages with the tab strip, on ConfigurationTabIndex.
+  void ShowConfigurationTabs();
+  // The last configuration tab, or the model's first when it lacks that one.
+  int ConfigurationTabIndex() const;
   void OnProfileButton();
   void CloseRequest();
   void QuitProgram();
@@ -349,6 +353,8 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   float m_scale = 1.0f;
   int show_dpitips = 1, show_savetips = 1, show_lod = 0, show_sensor = 0;
   int m_lighting = 1;
+  // The shown model has a receiver mode, so a battery (cable-only: none).
+  bool m_hasBattery = true;
   int m_modelLoads = 0;
   std::vector<KeyRecord> m_defaultKeys;
   std::vector<ModelButton> m_modelButtons;

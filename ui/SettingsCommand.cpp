@@ -53,8 +53,8 @@ constexpr SettingRule kSettings[] = {
     {"closelight", 1, 1, 0, 1, "0 or 1"},
     {"response", 1, 1, 0, 20, "0 to 20 (ms)"},
     {"light", 1, 1, 0, 15, "a light mode number"},
-    {"brightness", 1, 1, 0, 15, "0 to 15"},
-    {"speed", 1, 1, 0, 15, "0 to 15"},
+    {"brightness", 1, 1, 0, kLightLevelMax, "0 to 4, as the lighting page's 0 to 100 %"},
+    {"speed", 1, 1, 0, kLightLevelMax, "0 to 4"},
 };
 
 const SettingRule* FindRule(std::string_view name) {
@@ -406,10 +406,11 @@ CommandOutcome ApplySettingsRequest(DeviceMainDlg& dlg, const SettingsRequest& r
     store.SetConfigInt(profile, L"dpi_index", stageCount - 1);
   }
   if (lighting) {
-    if (store.CountLights(profile) == 0) {
-      CreateDefaultLights(store, profile, dlg.GetLightEffects());
-      store.GetLight(profile, lightMode, lightRecord);
-    }
+    // The profile switch above may have made the records meanwhile (the
+    // lighting page does for a profile without any): the record is read
+    // here, after it, whoever made it.
+    if (store.CountLights(profile) == 0) CreateDefaultLights(store, profile, dlg.GetLightEffects());
+    store.GetLight(profile, lightMode, lightRecord);
     if (const auto* b = Find(request, "brightness")) lightRecord.brightness = b->values[0];
     if (const auto* s = Find(request, "speed")) lightRecord.speed = s->values[0];
     store.UpdateLight(lightMode, lightRecord);

@@ -1,6 +1,7 @@
 #include "device/simulator/MouseState.h"
 
 #include "device/DpiCodec.h"
+#include "store/LightRecord.h"
 
 namespace mouseproto {
 
@@ -24,7 +25,7 @@ MouseSettings MouseSettings::FactoryDefaults(int sensor_code) {
   settings.SetDpiValues(sensor_code, {800, 1200, 2000, 5000, 8000, 22000});
   settings.dpi_rgb = {0x0000FF, 0x00FF00, 0xFF0000, 0xFF00FF, 0x00FFFF, 0xFFFF00};
   settings.lighting.mode = 1;
-  settings.lighting.brightness = 10;
+  settings.lighting.brightness = kLightLevelMax;
   settings.lighting.speed = 3;
   settings.lighting.colours = {0x0000FF, 0x00FF00, 0xFF0000, 0xFF00FF,
                                0x00FFFF, 0xFFFF00, 0xFFFFFF};

@@ -118,3 +118,21 @@ RECT KeepPopupOnScreen(HWND hwnd, const RECT& to) {
 }
 
 }  // namespace platform::detail
+
+namespace platform {
+
+std::vector<HWND> GetOwnedWindows(HWND owner) {
+  std::vector<HWND> owned;
+  if (owner == nullptr) return owned;
+  std::lock_guard lock(detail::S().mutex);
+  for (HWND h : detail::S().zorder) {
+    detail::WindowRecord* w = detail::Find(h);
+    if (w == nullptr || h == owner || w->destroying) continue;
+    if (detail::InOwnerChainLocked(w->owner, owner)) owned.push_back(h);
+  }
+  return owned;
+}
+
+void DismissOwnedPopups(HWND owner) { detail::DismissPopupsOwnedBy(owner); }
+
+}  // namespace platform

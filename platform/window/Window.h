@@ -30,6 +30,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/draw/Bitmap.h"
 #include "platform/window/WinTypes.h"
@@ -90,6 +91,12 @@ void SetWindowExStyle(HWND hwnd, DWORD exStyle);
 bool SetWindowText(HWND hwnd, const std::wstring& text);
 std::wstring GetWindowText(HWND hwnd);
 HWND FindWindow(const std::wstring& title);  // first live window with this title
+// The live windows that owner owns, directly or through another owned
+// window, front first.
+std::vector<HWND> GetOwnedWindows(HWND owner);
+// Dismisses the open menus and drop-down lists that owner owns, directly or
+// through other windows, as a press outside them does.
+void DismissOwnedPopups(HWND owner);
 void SetWindowIcon(HWND hwnd, const Bitmap& icon);
 
 // --- 3. Messages and the loop ---------------------------------------------------------

@@ -25,7 +25,7 @@ TEST(ListCommandTest, SimulatedMiceAreListedWithTheSettingsReadFromThem) {
       << out;
   EXPECT_NE(out.find("selected stage 2 of 6, report rate 8000 Hz, lift-off 2 mm"), std::string::npos) << out;
   EXPECT_NE(out.find("power options: sleep 30, close light 1, button response 8"), std::string::npos) << out;
-  EXPECT_NE(out.find("light mode 1, brightness 10, speed 3"), std::string::npos) << out;
+  EXPECT_NE(out.find("light mode 1, brightness 4, speed 3"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -120,9 +120,9 @@ TEST_F(SettingsCommandTest, EachSettingIsStoredAndSentToTheSimulatedMouse) {
       {"closelight=0", [](const MouseSettings& s) { return s.move_closelight == 0; }},
       {"response=4", [](const MouseSettings& s) { return s.button_respondtime == 4; }},
       {"light=2", [](const MouseSettings& s) { return s.lighting.mode == 2; }},
-      {"brightness=5", [](const MouseSettings& s) { return s.lighting.brightness == 5; }},
+      {"brightness=3", [](const MouseSettings& s) { return s.lighting.brightness == 3; }},
       {"speed=1", [](const MouseSettings& s) { return s.lighting.speed == 1 && s.lighting.mode == 2; }},
-      {"brightness=7", [](const MouseSettings& s) { return s.lighting.brightness == 7 && s.lighting.mode == 2; }},
+      {"brightness=1", [](const MouseSettings& s) { return s.lighting.brightness == 1 && s.lighting.mode == 2; }},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(c.holds(Saved())) << c.set << " holds before the command";
@@ -136,6 +136,22 @@ TEST_F(SettingsCommandTest, EachSettingIsStoredAndSentToTheSimulatedMouse) {
   const int profile = store.GetCurrentProfile();
   EXPECT_EQ(store.GetConfigInt(profile, L"report_rate"), 4);
   EXPECT_EQ(store.GetConfigInt(profile, L"dpi_count"), 4);
+}
+
+// The first simulated mouse's sensor holds 50 steps to 10000, 100 steps to
+// 12000 and 1000 steps from 13000: values in between become the nearest it
+// holds, printed, stored and sent alike.
+TEST_F(SettingsCommandTest, DpiValuesSnapToWhatTheSensorHolds) {
+  const Outcome run = Command({"--simulate", "--set", "dpi=10050,12345,23400"}, clock_);
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("DPI stages 10000, 12000, 23000"), std::string::npos) << run.out;
+  const auto v = Saved().DpiValues(17);
+  EXPECT_EQ((std::vector<int>{v[0], v[1], v[2]}), (std::vector<int>{10000, 12000, 23000}));
+  SettingsStore& store = SettingsStore::GetInstance();
+  const int profile = store.GetCurrentProfile();
+  EXPECT_EQ(store.GetConfigInt(profile, L"dpi_group0_value"), 10000);
+  EXPECT_EQ(store.GetConfigInt(profile, L"dpi_group1_value"), 12000);
+  EXPECT_EQ(store.GetConfigInt(profile, L"dpi_group2_value"), 23000);
 }
 
 TEST_F(SettingsCommandTest, SeveralSettingsInOneRunAndTheListingOfTheNextRun) {
@@ -161,11 +177,12 @@ TEST_F(SettingsCommandTest, ProfilesAndExchangeFiles) {
   const auto macroFile = files.Path() / "macros.xml";
 
   // A profile never used before gets its light records with the switch.
-  const Outcome lit = Command({"--simulate", "--profile", "2", "--set", "light=2", "--set", "brightness=4"}, clock_);
+  ASSERT_NE(Saved().lighting.brightness, 2);
+  const Outcome lit = Command({"--simulate", "--profile", "2", "--set", "light=2", "--set", "brightness=2"}, clock_);
   ASSERT_EQ(lit.code, 0) << lit.err;
   EXPECT_EQ(SettingsStore::GetInstance().GetCurrentProfile(), 2);
   EXPECT_EQ(Saved().lighting.mode, 2);
-  EXPECT_EQ(Saved().lighting.brightness, 4);
+  EXPECT_EQ(Saved().lighting.brightness, 2);
   EXPECT_EQ(Command({"--simulate", "--profile", "3", "--set", "light=7"}, clock_).code, 1);
 
   ASSERT_EQ(Command({"--simulate", "--set", "dpi=1200", "--export-profile", profileFile.string()}, clock_).code, 0);
@@ -219,6 +236,9 @@ TEST_F(SettingsCommandTest, RefusedCommandsChangeNothing) {
       {{"--set", "sensor=2"}, 2, "bad value for sensor"},
       {{"--set", "sleep=4"}, 2, "bad value for sleep"},
       {{"--set", "count=7"}, 2, "bad value for count"},
+      // The lighting page's five levels are the mouse's: 0 to 4.
+      {{"--set", "brightness=5"}, 2, "bad value for brightness"},
+      {{"--set", "speed=10"}, 2, "bad value for speed"},
       {{"--set", "rate=1000", "--set", "rate=500"}, 2, "given twice"},
       {{"--profile", "x"}, 2, "--profile takes"},
       {{"--profile"}, 2, "needs a value"},

@@ -1,6 +1,9 @@
 // The sensor table, the DPI encodings per sensor, clamping, the slider and
 // typed-value snapping.
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -129,19 +132,48 @@ TEST(DpiCodec, SliderOutsideItsRangeIsLimited) {
   EXPECT_EQ(SliderProgressForDpi(row, 99999), 520);
 }
 
-TEST(DpiCodec, TypedValuesSnapThenLimit) {
+TEST(DpiCodec, TypedValuesSnapToTheNearestValueTheMouseHolds) {
   struct Case {
     int sensor, typed, expected;
   };
   const Case cases[] = {
-      {0, 26049, 26000}, {0, 30, 50},      {0, 1234, 1200},  {149, 29999, 29950},
-      {3, 12345, 12000}, {5, 75, 50},      {4, 8888, 8000},  {4, 150, 100},
-      {16, 4850, 4800},  {17, 23000, 22000}, {17, 1075, 1050}, {25, 16550, 16500},
-      {37, 7500, 7000},  {37, 4950, 4900}, {37, 5999, 5000}, {38, 150, 200},
-      {38, 5300, 5000},  {38, 7600, 7500}, {38, 12000, 10000}, {53, 16050, 16000},
+      // The default row: 50 DPI steps up to 26000.
+      {0, 26049, 26000}, {0, 30, 50}, {0, 1234, 1250}, {0, 1224, 1200}, {149, 29999, 30000},
+      {3, 12345, 12000}, {3, 6449, 6400}, {3, 6451, 6500}, {5, 75, 50}, {4, 8888, 8000}, {4, 150, 100},
+      {16, 4850, 4800},
+      // Sensor 17 holds 50 steps to 10000, 100 steps to 12000, then 1000 steps
+      // from 13000; typing reaches the slider's 24000.
+      {17, 10050, 10000}, {17, 10070, 10100}, {17, 12345, 12000}, {17, 12600, 13000}, {17, 23000, 23000},
+      {17, 24400, 24000}, {17, 1075, 1050},
+      {25, 16550, 17000}, {25, 15950, 15900}, {25, 30500, 30000},
+      {37, 7500, 7500}, {37, 4950, 4900}, {37, 5999, 6000}, {37, 5200, 5000},
+      {38, 150, 200}, {38, 5300, 5500}, {38, 7600, 7500}, {38, 12000, 10000}, {53, 16050, 16000},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SnapTypedDpi(SensorRowFor(c.sensor), c.typed), c.expected)
         << "sensor " << c.sensor << " typed " << c.typed;
+  }
+}
+
+TEST(DpiCodec, ASnappedValueTravelsUnchangedAndNoHoldableValueIsNearer) {
+  for (int sensor : {0, 3, 4, 16, 17, 25, 37, 38, 53, 149}) {
+    const SensorRow row = SensorRowFor(sensor);
+    // Every value the mouse can hold within the row's range.
+    std::vector<int> holdable;
+    for (int raw = 0; raw < 2048; ++raw) {
+      const int dpi = DecodeDpi(sensor, raw);
+      if (dpi >= row.min_dpi && dpi <= row.max_dpi && EncodeDpi(sensor, dpi) == raw) holdable.push_back(dpi);
+    }
+    ASSERT_FALSE(holdable.empty()) << sensor;
+    EXPECT_EQ(*std::max_element(holdable.begin(), holdable.end()), row.max_dpi) << "sensor " << sensor;
+    for (int typed = 0; typed <= row.max_dpi + 1000; typed += 25) {
+      const int snapped = SnapTypedDpi(row, typed);
+      EXPECT_EQ(DecodeDpi(sensor, EncodeDpi(sensor, ClampDpi(row, snapped))), snapped)
+          << "sensor " << sensor << " typed " << typed;
+      for (int other : holdable) {
+        EXPECT_LE(std::abs(snapped - typed), std::abs(other - typed))
+            << "sensor " << sensor << " typed " << typed << ": " << other << " is nearer than " << snapped;
+      }
+    }
   }
 }

@@ -100,15 +100,16 @@ TEST(Replies, LiftOffAndSensorOptions) {
   EXPECT_FALSE(DecodeLiftOffReply(Reply(0x16, 0, {0x07, 0, 0}))) << "not a lift-off code";
 }
 
-TEST(Replies, PowerOptionsSkipByteFive) {
+TEST(Replies, PowerOptionsReadEveryByteTheWriteSets) {
   const auto decoded = DecodePowerOptionsReply(Reply(0x17, 0, {
       30,    // byte 4: sleep_light
-      0x55,  // byte 5: not read
+      1,     // byte 5: move_wakeup
       1,     // byte 6: move_closelight
       12,    // byte 7: button_respondtime
   }));
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->sleep_light, 30);
+  EXPECT_EQ(decoded->move_wakeup, 1);
   EXPECT_EQ(decoded->move_closelight, 1);
   EXPECT_EQ(decoded->button_respondtime, 12);
 }

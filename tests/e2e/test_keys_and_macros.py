@@ -97,9 +97,13 @@ def test_three_recorded_keys_become_a_macro_the_mouse_plays_from_a_button(s):
     tree = steps.open_tab(s, 2, tree)
     tree, name = steps.select_key_row(s, 4, tree)
     macro_box = tree.find(path=steps.MACRO_BOX)
-    e2e.check(macro_box.text == made[0][1], f"the macro selector offers {made[0][1]!r}: {macro_box}")
+    # The button holds no macro: the macro selector shows no choice (the pick
+    # below finds the new macro as its list's first row).
+    e2e.check(macro_box.text == "", f"the macro selector shows a macro the button does not hold: {macro_box}")
     before = steps.key_record(s, db)
     tree = steps.pick_from_combo(s, steps.MACRO_BOX, 0, tree)
+    e2e.check(tree.find(path=steps.MACRO_BOX).text == made[0][1],
+              f"the macro selector shows {made[0][1]!r}: {tree.find(path=steps.MACRO_BOX)}")
     e2e.wait_until(lambda: new_records(s, db, before), "the button's macro record")
     added = new_records(s, db, before)
     e2e.check(len(added) == 1 and (added[0]["macro_type"], added[0]["macro_value"]) == (FN_MACRO, macro_id),

@@ -35,6 +35,7 @@ TEST_F(RoundTripTest, WrittenProfileIsReadBackIntoAFreshStore) {
       L"dpi_group1_value", L"dpi_group2_value", L"dpi_group3_value", L"dpi_group4_value", L"dpi_group5_value",
       L"dpi_group0_rgb",   L"dpi_group1_rgb",   L"dpi_group2_rgb",   L"dpi_group3_rgb",   L"dpi_group4_rgb",
       L"dpi_group5_rgb",   L"liftoff_height",   L"sleep_light",      L"move_closelight",  L"button_respondtime",
+      L"move_wakeup",
   };
   for (const wchar_t* key : sameKeys) {
     SCOPED_TRACE(platform::ToUtf8(key));

@@ -341,8 +341,8 @@ inline FilledProfile FillProfile(SettingsStore& store, int profile) {
 
   LightRecord light;
   store.GetLight(profile, 3, light);
-  light.brightness = 12;
-  light.speed = 5;
+  light.brightness = 3;
+  light.speed = 2;
   light.color_value[0] = 0x3366CC;
   store.UpdateLight(3, light);
   store.SetCurrentLightMode(profile, 3);

@@ -108,7 +108,7 @@ TEST_F(SequencesTest, ShortRepliesLeaveTheirGroupUntouched) {
       {0x14, {{L"dpi_group0_rgb", 0x010203}, {L"dpi_group1_rgb", 0x040506}, {L"dpi_group2_rgb", 0x070809},
               {L"dpi_group3_rgb", 0x0A0B0C}, {L"dpi_group4_rgb", 0x0D0E0F}, {L"dpi_group5_rgb", 0x101112}}},
       {0x16, {{L"liftoff_height", 1}, {L"sensor_flag", 0x08 | 0x01}}},
-      {0x17, {{L"sleep_light", 77}, {L"move_closelight", 0}, {L"button_respondtime", 3}}},
+      {0x17, {{L"sleep_light", 77}, {L"move_wakeup", 9}, {L"move_closelight", 0}, {L"button_respondtime", 3}}},
   };
   constexpr int kStoredMode = 3;  // the profile's light mode
   constexpr int kMouseMode = 2;   // the mouse's
@@ -249,11 +249,11 @@ TEST_F(SequencesTest, WriteProfileOrderPausesAndFrames) {
       0x00, 0x05, 0x00, 0x01,
       0x05,              // stated length of mode 3
       0x03,              // mode 3
-      0xC5,              // brightness 12, speed 5
+      0x32,              // brightness 3, speed 2
       0xCC, 0x66, 0x33,  // colour: red, green, blue
   };
   std::copy(std::begin(lightingHead), std::end(lightingHead), lighting.begin());
-  lighting[32] = static_cast<uint8_t>(0x03 + 0xC5 + 0xCC + 0x66 + 0x33);
+  lighting[32] = static_cast<uint8_t>(0x03 + 0x32 + 0xCC + 0x66 + 0x33);
   EXPECT_EQ(requests.at(9), lighting);
 
   const mouseproto::MouseState firmware = bus->Firmware(mouse);
@@ -369,8 +369,10 @@ TEST_F(SequencesTest, FactoryRestoreLeavesTheModelsDpiStagesAndColours) {
   Forget();
   Worker().RunJob(DeviceWorker::kJobFactoryRestore);
 
-  EXPECT_THAT(Commands(plug), ElementsAre(0x0F, 0x03, 0x04, 0x06, 0x05));
-  EXPECT_EQ(clock->Pauses(), (std::vector<int>{66, 10, 66, 10, 66, 66, 500, 66}));
+  // After the model's defaults are in the profile, the report rate, lift-off
+  // and power options it ends with go to the mouse too.
+  EXPECT_THAT(Commands(plug), ElementsAre(0x0F, 0x03, 0x04, 0x06, 0x02, 0x06, 0x07, 0x05));
+  EXPECT_EQ(clock->Pauses(), (std::vector<int>{66, 10, 66, 10, 66, 66, 100, 66, 100, 66, 100, 66, 500, 66}));
 
   const mouseproto::MouseState firmware = bus->Firmware(mouse);
   EXPECT_EQ(firmware.settings.DpiValues(17), (std::array<int, 6>{400, 900, 1800, 3600, 7200, 12000}));

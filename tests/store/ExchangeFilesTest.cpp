@@ -437,6 +437,24 @@ TEST_F(ExchangeFilesTest, LightModeWithoutARecordKeepsTheCurrentOne) {
   EXPECT_FALSE(store_.GetLight(2, 9, two));
 }
 
+// Brightness and speed above the mouse's five levels (files of older
+// versions) come in as the highest level, not as values the page cannot show.
+TEST_F(ExchangeFilesTest, LightLevelsAboveTheMouseLevelsImportAsTheHighest) {
+  Write("Bright.xml",
+        "<profile><profileinfo><Lightitems lightmode=\"2\">"
+        "<item light_mode=\"2\" brightness=\"10\" speed=\"15\"/><item light_mode=\"3\" brightness=\"2\" speed=\"4\"/>"
+        "</Lightitems></profileinfo></profile>");
+  const ProfileImportResult result = ExchangeImporter(store_).ImportProfile(Exchange("Bright.xml"), 2, LightingModel());
+  ASSERT_TRUE(result.ok) << result.error;
+  LightRecord light;
+  ASSERT_TRUE(store_.GetLight(2, 2, light));
+  EXPECT_EQ(light.brightness, kLightLevelMax);
+  EXPECT_EQ(light.speed, kLightLevelMax);
+  ASSERT_TRUE(store_.GetLight(2, 3, light));
+  EXPECT_EQ(light.brightness, 2);
+  EXPECT_EQ(light.speed, 4);
+}
+
 // The tag of each line of a written file ("/x" for an end tag), and whether
 // every line ends in CR LF.
 std::vector<std::string> LineTags(const std::string& bytes, bool& crlf) {

@@ -178,12 +178,14 @@ TEST_F(DeviceMainDlgTest, PickingTheSameReceiverTwiceLoadsTheModelOnceAndReadsTw
   EXPECT_EQ(CountJobs(*dlg, DeviceWorker::kJobReload), jobsBefore + 2);
 }
 
-TEST_F(DeviceMainDlgTest, PickingACableMouseQueuesNoRead) {
+// A cable mouse is read (or shown from its store) as a receiver's is: the
+// pick queues the reload, whose read happens once in a run.
+TEST_F(DeviceMainDlgTest, PickingACableMouseQueuesItsReload) {
   auto dlg = Open(1);
   RunJobs(*dlg);
   Pick(*dlg, 2);
   EXPECT_EQ(dlg->GetCurrentDeviceType(), 2);
-  EXPECT_EQ(CountJobs(*dlg, DeviceWorker::kJobReload), 0);
+  EXPECT_EQ(CountJobs(*dlg, DeviceWorker::kJobReload), 1);
   EXPECT_EQ(dynamic_cast<DUI::CDeviceState*>(dlg->GetControl(DeviceMainDlg::kDeviceState))->GetTitle(),
             shell::GetText(DeviceSession::kTextCable));
   // The configuration pages open on the last configuration tab.

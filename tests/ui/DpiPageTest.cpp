@@ -134,6 +134,7 @@ TEST_F(DpiPageTest, AConnectShowsTheMouseStagesAndPlacesTheSlider) {
   EXPECT_EQ(page.StageCount()->GetCurData(), mouse.settings.dpi_count);
 }
 
+// The value shown, the one stored and the one the mouse holds are the same.
 TEST_F(DpiPageTest, ATypedValueIsSnappedStoredAndSentOnce) {
   const struct Case {
     const char* name;
@@ -143,10 +144,16 @@ TEST_F(DpiPageTest, ATypedValueIsSnappedStoredAndSentOnce) {
   } cases[] = {
       {"default sensor, above the range", 99, L"26049", 26000},
       {"default sensor, below the range", 99, L"30", 50},
-      {"default sensor, off the grid", 99, L"1234", 1200},
-      {"sensor 37, coarse grid above 5000", 37, L"7500", 7000},
+      {"default sensor, off the grid", 99, L"1234", 1250},
+      {"sensor 37, coarse grid above 5000", 37, L"7500", 7500},
+      {"sensor 37, nearer the lower coarse step", 37, L"7200", 7000},
       {"sensor 37, fine grid below 5000", 37, L"4321", 4300},
-      {"sensor 17, its own upper limit", 17, L"25000", 22000},
+      // Sensor 17 holds 50 steps to 10000, 100 steps to 12000, then 1000
+      // steps up to the slider's 24000.
+      {"sensor 17, the 100 grid above 10000", 17, L"10050", 10000},
+      {"sensor 17, between 12000 and 13000", 17, L"12345", 12000},
+      {"sensor 17, nearer 13000", 17, L"12600", 13000},
+      {"sensor 17, the slider's maximum", 17, L"25000", 24000},
   };
   constexpr int kStage = 2;
   for (const Case& c : cases) {

@@ -474,16 +474,18 @@ TEST_F(KeyPageTest, ARefreshSelectsTheSecondButtonAndShowsStoredFunctions) {
       {5, KeyPage::kDpiBox, 3},    // the model's DPI cycle
       {6, KeyPage::kMediaBox, 6},  // the model's volume up
       {3, KeyPage::kMouseBox, 6},  // the model's back
-      {4, 0, 0},                   // a key combination: no selector
+      {4, 0, 0},                   // a key combination: no box, its opener
   };
   for (const Shown& s : shown) {
     SCOPED_TRACE(s.keyCode);
     SelectKey(*dlg, s.keyCode);
     for (DUI::UINT id : {KeyPage::kMouseBox, KeyPage::kMediaBox, KeyPage::kMacroBox, KeyPage::kSystemBox,
                          KeyPage::kDpiBox, KeyPage::kSpecialBox}) {
-      const bool marked = id == s.box || (s.box == 0 && id == KeyPage::kMouseBox);
-      EXPECT_EQ(Page(*dlg).Box(id)->GetCheck() != 0, marked) << id;
+      EXPECT_EQ(Page(*dlg).Box(id)->GetCheck() != 0, id == s.box) << id;
     }
+    auto* combination = dynamic_cast<DUI::MButton2*>(Control(*dlg, KeyPage::kComboOpen));
+    ASSERT_NE(combination, nullptr);
+    EXPECT_EQ(combination->GetCheck() != 0, s.box == 0);
     if (s.box != 0) {
       EXPECT_EQ(Page(*dlg).Box(s.box)->GetCurData(), s.data);
     }

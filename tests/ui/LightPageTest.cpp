@@ -334,6 +334,33 @@ TEST_F(LightPageTest, SlidersStoreOnReleaseAndTheSpeedLabelFollowsTheDrag) {
   EXPECT_EQ(Title(*dlg, LightPage::kBrightnessLabel), shell::GetText(278) + L": 0%");
 }
 
+// One brightness scale from the mouse through the store to the page and back:
+// the mouse's full brightness is the page's 100 %, and every level the slider
+// sets is the level the mouse holds.
+TEST_F(LightPageTest, BrightnessRoundTripsOnOneScale) {
+  ASSERT_EQ(bus_->Firmware(Model(kAir).mouse).settings.lighting.brightness, kLightLevelMax);
+  auto dlg = OpenLighting(kAir);
+  const int mode = Page(*dlg).GetShownMode();
+  EXPECT_EQ(Record(*dlg, mode).brightness, kLightLevelMax);
+  EXPECT_EQ(Title(*dlg, LightPage::kBrightnessLabel), shell::GetText(278) + L": 100%");
+  for (int level : {2, 0, kLightLevelMax, 1}) {
+    Slide(*dlg, LightPage::kBrightness, level);
+    RunJobs(*dlg);
+    EXPECT_EQ(Record(*dlg, mode).brightness, level);
+    EXPECT_EQ(bus_->Firmware(Model(kAir).mouse).settings.lighting.brightness, level);
+    EXPECT_EQ(Control<LightSlider>(*dlg, LightPage::kBrightness)->GetProgress(), level);
+  }
+}
+
+// A mouse set to more than the five levels elsewhere is read as the nearest.
+TEST_F(LightPageTest, ABrightnessAboveTheLevelsIsReadAsTheHighest) {
+  bus_->UpdateFirmware(Model(kAir).mouse, [](mouseproto::MouseState& state) { state.settings.lighting.brightness = 10; });
+  auto dlg = OpenLighting(kAir);
+  const int mode = Page(*dlg).GetShownMode();
+  EXPECT_EQ(Record(*dlg, mode).brightness, kLightLevelMax);
+  EXPECT_EQ(Control<LightSlider>(*dlg, LightPage::kBrightness)->GetProgress(), kLightLevelMax);
+}
+
 TEST_F(LightPageTest, BrightnessLabelsFollowTheFiveLevels) {
   struct Case {
     int value;

@@ -439,7 +439,11 @@ void KeyPage::OnModelShown() {
 
 void KeyPage::OnProfileChanged() { RefreshKeyPage(); }
 
-void KeyPage::RefreshMacroPage() { FillMacroBox(); }
+void KeyPage::RefreshMacroPage() {
+  FillMacroBox();
+  // A renamed or deleted macro changes what the macro selector can show.
+  ShowFunction();
+}
 
 // --- 4. The button list and the selectors ----------------------------------------------------
 
@@ -500,52 +504,34 @@ void KeyPage::HidePanels() {
 
 void KeyPage::ShowSelectors() {
   HidePanels();
-  // The resting state: nothing marked but the mouse-button box.
-  for (const SelectorBox& selector : kBoxes) {
-    if (MComboBox2* box = Box(selector.id)) box->SetCheck(0);
-  }
-  if (m_disable != nullptr) m_disable->SetCheck(0);
-  MComboBox2* mouse = Box(kMouseBox);
-  if (mouse != nullptr) {
-    mouse->SetCheck(1);
-    mouse->SetCurSel(1);
-  }
-  if (MComboBox2* b = Box(kMediaBox)) b->SetCurSel(3);
-  if (MComboBox2* b = Box(kMacroBox)) b->SetCurSel(0);
-  if (MComboBox2* b = Box(kSystemBox)) b->SetCurSel(2);
+  ShowFunction();
+}
 
-  // Without a stored record the button has its model default, which the
-  // selectors show rather than an unrelated resting choice.
+void KeyPage::ShowFunction() {
+  // The current button's function: its stored record, else its model
+  // default (the mouse holds that one then).
   KeyRecord record;
   bool found = m_dlg.Store().GetKeyRecord(m_dlg.GetCurrentProfile(), m_currentKey, record);
   for (const KeyRecord& d : m_dlg.GetDefaultKeys()) {
     if (found) break;
     if (d.key_code == m_currentKey) record = d, found = true;
   }
-  if (!found) return;
-  const auto mark = [&](UINT id) {
-    MComboBox2* box = Box(id);
-    if (box == nullptr) return;
-    if (mouse != nullptr && id != kMouseBox) {
-      mouse->SetCheck(0);
-      mouse->SetCurSel(0);
-    }
-    box->SetCheck(1);
-    box->SelectData(record.macro_value);
-  };
-  switch (record.macro_type) {
-    case mouseproto::kFnMouseButton: mark(kMouseBox); break;
-    case mouseproto::kFnMedia: mark(kMediaBox); break;
-    case mouseproto::kFnMacro: mark(kMacroBox); break;
-    case mouseproto::kFnDpi: mark(kDpiBox); break;
-    case mouseproto::kFnSpecial: mark(kSpecialBox); break;
-    case mouseproto::kFnSystem: mark(kSystemBox); break;
-    case mouseproto::kFnDisabled:
-      if (mouse != nullptr) mouse->SetCheck(0);
-      if (m_disable != nullptr) m_disable->SetCheck(1);
-      break;
-    default: break;  // key combinations and repeats keep the resting state
+  const int type = found ? record.macro_type : -1;
+  // Exactly one selector shows it, with its value; the others show no choice,
+  // so that nothing of another button or of an earlier choice stays.
+  for (const SelectorBox& selector : kBoxes) {
+    MComboBox2* box = Box(selector.id);
+    if (box == nullptr) continue;
+    const bool holds = selector.macroType == type && box->SelectData(record.macro_value) != 0;
+    if (!holds) box->SetCurSel(-1);
+    box->SetCheck(holds ? 1 : 0);
   }
+  if (m_disable != nullptr) m_disable->SetCheck(type == mouseproto::kFnDisabled ? 1 : 0);
+  // A key combination or a repeat marks its opener; an open panel keeps its
+  // opener marked too.
+  const auto opened = [](MControl* panel) { return panel != nullptr && panel->IsVisible(); };
+  if (m_comboOpen != nullptr) m_comboOpen->SetCheck(type == mouseproto::kFnKeyboard || opened(m_comboPanel) ? 1 : 0);
+  if (m_repeatOpen != nullptr) m_repeatOpen->SetCheck(type == mouseproto::kFnRepeat || opened(m_repeatPanel) ? 1 : 0);
 }
 
 void KeyPage::RefreshKeyPage() {
@@ -577,7 +563,7 @@ void KeyPage::FillMacroBox() {
   m_dlg.Store().ListMacros(macros);
   box->DelAllItems();
   for (const MacroRecord& m : macros) box->AddItem(MacroListName(m.name).c_str(), m.macro_id);
-  if (box->SelectData(selected) < 0 && box->GetItemCount() > 0) box->SetCurSel(0);
+  if (box->SelectData(selected) == 0) box->SetCurSel(-1);
 }
 
 // --- 5. Assignments --------------------------------------------------------------------------------
@@ -607,6 +593,8 @@ void KeyPage::Assign(KeyRecord record) {
     const int i = ListIndexOf(record.key_code);
     if (i >= 0) m_keyList->SetItemKeyDesc(i, DisplayText(record));
   }
+  // The selectors show what the button holds now, the one just applied.
+  ShowFunction();
   m_dlg.AppendJob(DeviceWorker::kJobButtonFunctions);
   m_dlg.ShowSaveWait();
 }

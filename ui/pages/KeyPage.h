@@ -99,7 +99,10 @@ class KeyPage : public DevicePage {
  private:
   // Selecting a button in either control.
   void SelectButton(int index, bool fromList);
+  // Closes the panels and shows the current button's function.
   void ShowSelectors();
+  // Marks the one selector that holds the current button's function.
+  void ShowFunction();
   void HidePanels();
   void RebuildButtons();
   void FillMacroBox();

@@ -48,7 +48,7 @@ constexpr COLORREF kPresetColours[LightPage::kPresetCount] = {255,    16711920, 
                                                              458496, 57087,    18687,    16777215};
 constexpr COLORREF kSlotColours[LightPage::kSlotCount] = {255, 65280, 16711680, 16776960, 65535, 16711935, 16777215};
 constexpr const wchar_t* kComponentNames[3] = {L"R", L"G", L"B"};
-constexpr int kLevels = 4;  // brightness and speed run from 0 to 4
+constexpr int kLevels = kLightLevelMax;  // brightness and speed run from 0 to 4
 
 const Color kWhite(0xFFFFFFFF);
 const Color kLabel(0xFFB8BDC6);

@@ -219,6 +219,8 @@ void PerformancePage::OnModelShown() {
                                                        m_sensor[0], m_sensor[1], m_sensor[2]}) {
     c->SetVisible(m_showSensor ? 1 : 0);
   }
+  // "Lights off when idle" only for a mouse that has lights.
+  m_moveCloseLight->SetVisible(m_dlg.GetLighting() ? 1 : 0);
   Layout(m_container.GetRect(), m_dlg.GetScale());
   RefreshDPI();
 }
