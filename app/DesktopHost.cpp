@@ -32,6 +32,13 @@ bool LoadTrayPicture(const std::filesystem::path& file, platform::TrayOptions& o
 }
 
 DesktopHost::DesktopHost() = default;
+
+void DesktopHost::SetWindow(HWND window) {
+  window_ = window;
+  if (window_ != nullptr && trayKnown_.load()) {
+    platform::PostMessage(window_, ui::DeviceMainDlg::kTrayState, trayShown_.load() ? 1 : 0, 0);
+  }
+}
 DesktopHost::~DesktopHost() = default;
 
 bool DesktopHost::AddTray(const ui::TrayTexts& texts) {
@@ -44,10 +51,18 @@ bool DesktopHost::AddTray(const ui::TrayTexts& texts) {
   // the skin for hosts that show the picture rather than look the name up.
   options.iconName = ORVANE_APP_ID;
   LoadTrayPicture(platform::ToUtf8(DUI::MRender::GetSkinFile(L"orvane.png")), options);
+  options.shownChanged = [this](bool shown) {
+    trayShown_ = shown;
+    trayKnown_ = true;
+    if (window_ != nullptr) platform::PostMessage(window_, ui::DeviceMainDlg::kTrayState, shown ? 1 : 0, 0);
+  };
   tray_ = std::make_unique<platform::TrayIcon>(std::move(options), this);
   // Without a session bus the program runs on without a tray.
   if (!tray_->Add()) {
     tray_.reset();
+    trayShown_ = false;
+    trayKnown_ = true;
+    if (window_ != nullptr) platform::PostMessage(window_, ui::DeviceMainDlg::kTrayState, 0, 0);
     return false;
   }
   return true;
@@ -68,12 +83,14 @@ void DesktopHost::RemoveTray() {
 
 bool DesktopHost::TrayShown() const { return tray_ != nullptr; }
 
+bool DesktopHost::TrayAvailable() const { return tray_ != nullptr && trayShown_.load(); }
+
 void DesktopHost::Quit(int code) {
   std::fflush(nullptr);
   std::_Exit(code);
 }
 
-void DesktopHost::OpenAddress(const std::wstring& address) { platform::OpenAddress(address); }
+bool DesktopHost::OpenAddress(const std::wstring& address) { return platform::OpenAddress(address); }
 
 void DesktopHost::ShowAbout(HWND owner) { ui::AboutDlg::ShowAbout(owner, release_ ? release_() : 0); }
 

@@ -44,11 +44,17 @@ class RecordingHost : public ui::MainWindowHost {
   void SetTrayTexts(const ui::TrayTexts& t) override { texts = t; }
   void RemoveTray() override { shown = false; }
   bool TrayShown() const override { return shown; }
+  bool TrayAvailable() const override { return shown && trayHost; }
   void Quit(int code) override { quitCodes.push_back(code); }
-  void OpenAddress(const std::wstring& a) override { addresses.push_back(a); }
+  bool OpenAddress(const std::wstring& a) override {
+    addresses.push_back(a);
+    return browser;
+  }
   void ShowAbout(HWND) override { ++abouts; }
 
   bool shown = false;
+  bool browser = true;   // whether OpenAddress finds a handler
+  bool trayHost = true;  // whether a notification area shows the icon
   int adds = 0;
   int abouts = 0;
   ui::TrayTexts texts;

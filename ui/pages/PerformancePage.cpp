@@ -219,6 +219,10 @@ void PerformancePage::OnModelShown() {
                                                        m_sensor[0], m_sensor[1], m_sensor[2]}) {
     c->SetVisible(m_showSensor ? 1 : 0);
   }
+  // Motion sync (0x10) has no field in the mouse's sensor command (which
+  // carries the 0x04 and 0x08 options only): a box that changes nothing on
+  // the mouse is not offered. The stored bit is kept as it is.
+  m_sensor[2]->SetVisible(0);
   Layout(m_container.GetRect(), m_dlg.GetScale());
   RefreshDPI();
 }
