@@ -55,6 +55,7 @@ TEST(Autostart, CreateExistsRemove) {
             "[Desktop Entry]\n"
             "Type=Application\n"
             "Name=Orvane\n"
+            "TryExec=/opt/My Orvane/orvane\n"
             "Exec=\"/opt/My Orvane/orvane\" -autorun\n"
             "Terminal=false\n"
             "X-GNOME-Autostart-enabled=true\n");

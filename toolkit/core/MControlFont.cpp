@@ -132,6 +132,23 @@ void MControlFont::DrawControlText(HDC dc, CRect rect, const CString& text, Colo
   DrawFitText(dc, rect, text, colour, fontSpec, m_hAlign | m_vAlign, limits);
 }
 
+void MControlFont::DrawTypedText(HDC dc, CRect rect, const CString& text, Color colour) {
+  if (dc == nullptr || text.empty()) return;
+  if (m_manager != nullptr) GetFontFamily(m_fontName.c_str());
+  platform::FontSpec fontSpec = FontSpecFor();
+  if (m_fontFamily != nullptr) fontSpec.family = m_fontFamily->GetFamilyName();
+  platform::TextFormat format;
+  format.hAlign = m_hAlign == 1 ? platform::HAlign::Center : m_hAlign == 2 ? platform::HAlign::Right
+                                                                            : platform::HAlign::Left;
+  format.vAlign = m_vAlign == 4 ? platform::VAlign::Center : m_vAlign == 8 ? platform::VAlign::Bottom
+                                                                            : platform::VAlign::Top;
+  platform::Canvas& canvas = dc->Canvas();
+  canvas.Save();
+  canvas.ClipRect(RECT(rect));
+  canvas.DrawText(text, platform::RectF::FromRect(rect), fontSpec, colour.GetValue(), format);
+  canvas.Restore();
+}
+
 bool MControlFont::DrawFitText(HDC dc, CRect rect, const CString& text, Color colour, platform::FontSpec font,
                                UINT format, const TextFitLimits& limits) {
   if (dc == nullptr || text.empty() || rect.Width() <= 0) return false;
@@ -143,12 +160,19 @@ bool MControlFont::DrawFitText(HDC dc, CRect rect, const CString& text, Color co
                                                                       : platform::HAlign::Left;
   f.vAlign = v == DT_VCENTER ? platform::VAlign::Center : v == DT_BOTTOM ? platform::VAlign::Bottom
                                                                         : platform::VAlign::Top;
-  f.wrap = false;
   f.ellipsis = fit.cut;
+  // Lines of their own are aligned inside the box (each one fits it; the
+  // box is a little wider so that rounding never breaks one again).
+  f.wrap = fit.lines > 1;
+  platform::RectF box = platform::RectF::FromRect(rect);
+  if (f.wrap) {
+    box.x -= 2;
+    box.width += 4;
+  }
   platform::Canvas& canvas = dc->Canvas();
   canvas.Save();
   canvas.ClipRect(RECT(rect));
-  canvas.DrawText(fit.text, platform::RectF::FromRect(rect), font, colour.GetValue(), f);
+  canvas.DrawText(fit.text, box, font, colour.GetValue(), f);
   canvas.Restore();
   NoteTextFit(text, fit.cut, rect);
   return fit.cut;

@@ -78,6 +78,9 @@ class MControlFont : public MControl {
   // true when the text was cut.
   bool DrawFitText(HDC dc, CRect rect, const CString& text, Color colour, platform::FontSpec font, UINT format,
                    const TextFitLimits& limits = {});
+  // Draws a text the user typed as it is: one line at the control's font,
+  // clipped to rect, the way the field's editor shows it (edit fields).
+  void DrawTypedText(HDC dc, CRect rect, const CString& text, Color colour);
   // The font as the text engine takes it.
   platform::FontSpec FontSpecFor() const;
 
