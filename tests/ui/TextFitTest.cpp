@@ -15,6 +15,9 @@
 #include "store/SettingsStore.h"
 #include "toolkit/core/MenuWnd.h"
 #include "toolkit/core/PaintManager.h"
+#include "ui/dialogs/AboutDlg.h"
+#include "ui/dialogs/CUIMessageBox.h"
+#include "ui/dialogs/RecordEditDlg.h"
 #include "ui/dialogs/SaveWaitDlg.h"
 #include "ui/pages/KeyPage.h"
 #include "ui/pages/MacroPage.h"
@@ -194,6 +197,41 @@ TEST_P(TextFitTest, EveryPageShowsItsTextsWholeOrWithTheFullTextAsTooltip) {
     }
   }
   EXPECT_FALSE(IsClipped(*dlg, dlg->GetControl(DeviceMainDlg::kActionButton))) << lang << " footer button";
+}
+
+TEST_P(TextFitTest, EveryDialogShowsItsTextsWholeOrWithTheFullTextAsTooltip) {
+  shell::SetLanguage(GetParam());
+  auto dlg = Open(1);
+  const std::string lang = std::to_string(GetParam());
+  HWND owner = dlg->GetSafeHwnd();
+  {
+    // The longest question the program asks, with both buttons.
+    ui::CUIMessageBox box(shell::GetText(570).c_str(), shell::GetText(571).c_str(), 4);
+    ASSERT_NE(box.Create(owner, L"MessageBox", 0x96000000, 0, CRect(0, 0, 430, 230)), nullptr);
+    CheckWindow(box, *box.GetPaintManager(), lang + " message box");
+    box.DestroyWindow();
+  }
+  {
+    ui::AboutDlg about(0x0101);
+    ASSERT_NE(about.Create(owner, L"About Window", 0x96000000, 0,
+                           CRect(0, 0, ui::AboutDlg::kWidth, ui::AboutDlg::kHeight)),
+              nullptr);
+    CheckWindow(about, *about.GetPaintManager(), lang + " About");
+    about.DestroyWindow();
+  }
+  {
+    ui::RecordEditDlg edit;
+    ASSERT_NE(edit.CreateDlg(owner), nullptr);
+    CheckWindow(edit, *edit.GetPaintManager(), lang + " keystroke dialog");
+    edit.DestroyWindow();
+  }
+  {
+    ui::SaveWaitDlg wait;
+    ASSERT_NE(wait.CreateWait(owner), nullptr);
+    CheckWindow(wait, *wait.GetPaintManager(), lang + " save notice");
+    wait.DestroyWindow();
+  }
+  Pump();
 }
 
 INSTANTIATE_TEST_SUITE_P(SixLanguages, TextFitTest, ::testing::ValuesIn(kLanguages));
