@@ -15,7 +15,9 @@
 #include "store/SettingsStore.h"
 #include "toolkit/core/MenuWnd.h"
 #include "toolkit/core/PaintManager.h"
+#include "shell/DisplayNames.h"
 #include "ui/dialogs/AboutDlg.h"
+#include "ui/dialogs/ProfileDlg.h"
 #include "ui/dialogs/CUIMessageBox.h"
 #include "ui/dialogs/RecordEditDlg.h"
 #include "ui/dialogs/SaveWaitDlg.h"
@@ -184,6 +186,23 @@ TEST_P(TextFitTest, EveryPageShowsItsTextsWholeOrWithTheFullTextAsTooltip) {
   EXPECT_EQ(CheckWindow(*macros->GetOpenMenu(), *macros->GetOpenMenu()->GetPaintManager(), lang + " row menu"), 0);
   macros->GetOpenMenu()->ShowWindow(SW_HIDE);
   Pump();
+  dlg->OnMessage(MacroPage::kMacroList, CN_SUBCLICK, 0, 0);
+  Pump();
+  ASSERT_NE(macros->GetOpenMenu(), nullptr);
+  EXPECT_EQ(CheckWindow(*macros->GetOpenMenu(), *macros->GetOpenMenu()->GetPaintManager(), lang + " macro menu"), 0);
+  macros->GetOpenMenu()->ShowWindow(SW_HIDE);
+  Pump();
+
+  // The profile dialog over the footer's button.
+  {
+    const shell::DisplayNames names = shell::DisplayNames::FromInstalledLanguages();
+    ui::ProfileDlg profiles(dlg->Store(), names);
+    ASSERT_NE(profiles.CreateProfile(dlg->GetSafeHwnd(), CRect(1100, 500, 1250, 705), dlg->GetCurrentProfile()),
+              nullptr);
+    CheckWindow(profiles, *profiles.GetPaintManager(), lang + " profile dialog");
+    profiles.DestroyWindow();
+    Pump();
+  }
 
   // The settings page, whose buttons and caption fit.
   Click(*dlg, dlg->GetControl(DeviceMainDlg::kSettings));
