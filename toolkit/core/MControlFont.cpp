@@ -166,7 +166,8 @@ bool MControlFont::DrawFitText(HDC dc, CRect rect, const CString& text, Color co
   f.wrap = fit.lines > 1;
   platform::RectF box = platform::RectF::FromRect(rect);
   if (f.wrap) {
-    box.x -= 2;
+    // Widened away from the aligned edge, so that edge stays where it is.
+    box.x -= f.hAlign == platform::HAlign::Center ? 2 : f.hAlign == platform::HAlign::Right ? 4 : 0;
     box.width += 4;
   }
   platform::Canvas& canvas = dc->Canvas();
