@@ -314,6 +314,22 @@ TEST_F(SettingsPageTest, TheFirmwareButtonOpensTheModelsAddress) {
   EXPECT_EQ(dlg->Worker().Jobs().Codes().size(), queued);
 }
 
+TEST(SettingsPageNames, ALanguageWhoseScriptNoFontDrawsIsNamedInLatinScript) {
+  struct Case {
+    int index;
+    bool drawn;
+    const wchar_t* name;
+  } cases[] = {
+      {0, true, L"简体中文"},   {0, false, L"Chinese (Simplified)"},
+      {3, true, L"日本語にほんご"}, {3, false, L"Japanese"},
+      {4, false, L"Korean"},   {5, true, L"Українська Мова"},
+      {1, false, L"English"},  {6, true, L""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SettingsPage::LanguageDisplayName(c.index, c.drawn), c.name) << c.index << " " << c.drawn;
+  }
+}
+
 TEST_F(SettingsPageTest, FirmwareLineTakesTheFirstAndLastTwoHexDigits) {
   struct Case {
     int release;
