@@ -35,6 +35,10 @@ DesktopHost::DesktopHost() = default;
 
 void DesktopHost::SetWindow(HWND window) {
   window_ = window;
+  {
+    std::lock_guard<std::mutex> lock(failed_->mutex);
+    failed_->window = window;
+  }
   if (window_ != nullptr && trayKnown_.load()) {
     platform::PostMessage(window_, ui::DeviceMainDlg::kTrayState, trayShown_.load() ? 1 : 0, 0);
   }
@@ -90,7 +94,27 @@ void DesktopHost::Quit(int code) {
   std::_Exit(code);
 }
 
-bool DesktopHost::OpenAddress(const std::wstring& address) { return platform::OpenAddress(address); }
+bool DesktopHost::OpenAddress(const std::wstring& address) {
+  std::shared_ptr<FailedAddresses> failed = failed_;
+  return platform::OpenAddress(address, nullptr, [failed, address](bool opened) {
+    if (opened) return;
+    HWND window = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(failed->mutex);
+      failed->list.push_back(address);
+      window = failed->window;
+    }
+    if (window != nullptr) platform::PostMessage(window, ui::DeviceMainDlg::kAddressFailed, 0, 0);
+  });
+}
+
+std::wstring DesktopHost::TakeFailedAddress() {
+  std::lock_guard<std::mutex> lock(failed_->mutex);
+  if (failed_->list.empty()) return std::wstring();
+  std::wstring address = failed_->list.front();
+  failed_->list.erase(failed_->list.begin());
+  return address;
+}
 
 void DesktopHost::ShowAbout(HWND owner) { ui::AboutDlg::ShowAbout(owner, release_ ? release_() : 0); }
 

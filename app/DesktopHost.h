@@ -8,6 +8,9 @@
 // 1691, 2022).
 
 #include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -48,6 +51,7 @@ class DesktopHost : public ui::MainWindowHost, public platform::TrayEvents, publ
   bool TrayAvailable() const override;
   void Quit(int code) override;
   bool OpenAddress(const std::wstring& address) override;
+  std::wstring TakeFailedAddress() override;
   void ShowAbout(HWND owner) override;
 
   // platform::TrayEvents (tray thread)
@@ -62,6 +66,14 @@ class DesktopHost : public ui::MainWindowHost, public platform::TrayEvents, publ
   std::unique_ptr<platform::TrayIcon> tray_;
   std::atomic<bool> trayShown_{false};
   std::atomic<bool> trayKnown_{false};  // a registration ended (either way)
+  // Addresses no handler opened. Shared with the threads that wait for
+  // xdg-open, which may end after the host.
+  struct FailedAddresses {
+    std::mutex mutex;
+    std::vector<std::wstring> list;
+    HWND window = nullptr;
+  };
+  std::shared_ptr<FailedAddresses> failed_ = std::make_shared<FailedAddresses>();
   std::function<int()> release_;
 };
 

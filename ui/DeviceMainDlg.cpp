@@ -700,6 +700,15 @@ LRESULT DeviceMainDlg::HandleWindowMessage(UINT msg, WPARAM wParam, LPARAM lPara
     case kTrayState:
       ApplyTrayAvailability();
       return 1;
+    case kAddressFailed:
+      if (m_options.host != nullptr) {
+        const std::wstring address = m_options.host->TakeFailedAddress();
+        if (!address.empty()) {
+          shell::Log("xdg-open found no web browser for %s", platform::ToUtf8(address).c_str());
+          TellNoBrowser(address);
+        }
+      }
+      return 1;
     case kTrayMessage:
       if (lParam == WM_LBUTTONDOWN || lParam == WM_LBUTTONDBLCLK) Activate();
       return 0;
@@ -1061,6 +1070,10 @@ void DeviceMainDlg::OpenAddress(const std::wstring& address) {
   if (m_options.host->OpenAddress(address)) return;
   shell::Log("no web browser could be started for %s (xdg-open missing or the address refused)",
              platform::ToUtf8(address).c_str());
+  TellNoBrowser(address);
+}
+
+void DeviceMainDlg::TellNoBrowser(const std::wstring& address) {
   std::wstring text = Text(kTextNoBrowser);
   const size_t at = text.find(L"%s");
   if (at != std::wstring::npos) text.replace(at, 2, address);

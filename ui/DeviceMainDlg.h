@@ -127,6 +127,8 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   static constexpr DUI::UINT kRunTasks = WM_USER + 700;  // the relay's queued calls
   // The host's notification area came or went (wParam 1: the icon shows).
   static constexpr DUI::UINT kTrayState = WM_USER + 701;
+  // The handler of an opened address ended in failure (the host keeps it).
+  static constexpr DUI::UINT kAddressFailed = WM_USER + 702;
   static constexpr DUI::WPARAM kCommandQuit = 100;
   static constexpr DUI::WPARAM kCommandAbout = 102;
   static constexpr DUI::LPARAM kQuitCode = 610;
@@ -163,6 +165,8 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   // Opens a web address with the desktop's handler; when none can be
   // started, says so in a box and in the log.
   void OpenAddress(const std::wstring& address);
+  // Says in a box and the log that no browser opened the address.
+  void TellNoBrowser(const std::wstring& address);
   // A hot-plug event from any thread; handled on the window thread.
   void PostDeviceChange(platform::DeviceChangeEvent event);
   // A task for the window thread, run in the order given (any thread).

@@ -41,6 +41,10 @@ class MainWindowHost {
   // Opens a web address with the desktop's handler; false when none could
   // be started (the window then says so and logs it).
   virtual bool OpenAddress(const std::wstring& address) = 0;
+  // An address whose handler ended in failure later (no browser behind
+  // xdg-open); the host posts DeviceMainDlg::kAddressFailed for each. Empty
+  // when there is none.
+  virtual std::wstring TakeFailedAddress() { return std::wstring(); }
   // The About window, modal over owner.
   virtual void ShowAbout(HWND owner) = 0;
 };

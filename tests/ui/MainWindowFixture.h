@@ -50,11 +50,17 @@ class RecordingHost : public ui::MainWindowHost {
     addresses.push_back(a);
     return browser;
   }
+  std::wstring TakeFailedAddress() override {
+    std::wstring a;
+    a.swap(failedAddress);
+    return a;
+  }
   void ShowAbout(HWND) override { ++abouts; }
 
   bool shown = false;
   bool browser = true;   // whether OpenAddress finds a handler
   bool trayHost = true;  // whether a notification area shows the icon
+  std::wstring failedAddress;  // what the handler could not open, later
   int adds = 0;
   int abouts = 0;
   ui::TrayTexts texts;

@@ -162,6 +162,12 @@ TEST_F(UpdateAreaTest, ALinkWithoutABrowserIsSaidAndLogged) {
   host_.browser = true;
   dlg->OpenAddress(L"https://example.org/");
   EXPECT_EQ(boxes.size(), 1u);
+  // xdg-open started, and ended without a browser: said when it ends.
+  host_.failedAddress = L"https://example.org/faq";
+  dlg->PostMessageW(DeviceMainDlg::kAddressFailed, 0, 0);
+  Pump();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[1].find(L"https://example.org/faq"), std::wstring::npos);
 }
 
 }  // namespace
