@@ -32,6 +32,17 @@ bool LoadTrayPicture(const std::filesystem::path& file, platform::TrayOptions& o
 }
 
 DesktopHost::DesktopHost() = default;
+
+void DesktopHost::SetWindow(HWND window) {
+  window_ = window;
+  {
+    std::lock_guard<std::mutex> lock(failed_->mutex);
+    failed_->window = window;
+  }
+  if (window_ != nullptr && trayKnown_.load()) {
+    platform::PostMessage(window_, ui::DeviceMainDlg::kTrayState, trayShown_.load() ? 1 : 0, 0);
+  }
+}
 DesktopHost::~DesktopHost() = default;
 
 bool DesktopHost::AddTray(const ui::TrayTexts& texts) {
@@ -44,10 +55,18 @@ bool DesktopHost::AddTray(const ui::TrayTexts& texts) {
   // the skin for hosts that show the picture rather than look the name up.
   options.iconName = ORVANE_APP_ID;
   LoadTrayPicture(platform::ToUtf8(DUI::MRender::GetSkinFile(L"orvane.png")), options);
+  options.shownChanged = [this](bool shown) {
+    trayShown_ = shown;
+    trayKnown_ = true;
+    if (window_ != nullptr) platform::PostMessage(window_, ui::DeviceMainDlg::kTrayState, shown ? 1 : 0, 0);
+  };
   tray_ = std::make_unique<platform::TrayIcon>(std::move(options), this);
   // Without a session bus the program runs on without a tray.
   if (!tray_->Add()) {
     tray_.reset();
+    trayShown_ = false;
+    trayKnown_ = true;
+    if (window_ != nullptr) platform::PostMessage(window_, ui::DeviceMainDlg::kTrayState, 0, 0);
     return false;
   }
   return true;
@@ -68,12 +87,34 @@ void DesktopHost::RemoveTray() {
 
 bool DesktopHost::TrayShown() const { return tray_ != nullptr; }
 
+bool DesktopHost::TrayAvailable() const { return tray_ != nullptr && trayShown_.load(); }
+
 void DesktopHost::Quit(int code) {
   std::fflush(nullptr);
   std::_Exit(code);
 }
 
-void DesktopHost::OpenAddress(const std::wstring& address) { platform::OpenAddress(address); }
+bool DesktopHost::OpenAddress(const std::wstring& address) {
+  std::shared_ptr<FailedAddresses> failed = failed_;
+  return platform::OpenAddress(address, nullptr, [failed, address](bool opened) {
+    if (opened) return;
+    HWND window = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(failed->mutex);
+      failed->list.push_back(address);
+      window = failed->window;
+    }
+    if (window != nullptr) platform::PostMessage(window, ui::DeviceMainDlg::kAddressFailed, 0, 0);
+  });
+}
+
+std::wstring DesktopHost::TakeFailedAddress() {
+  std::lock_guard<std::mutex> lock(failed_->mutex);
+  if (failed_->list.empty()) return std::wstring();
+  std::wstring address = failed_->list.front();
+  failed_->list.erase(failed_->list.begin());
+  return address;
+}
 
 void DesktopHost::ShowAbout(HWND owner) { ui::AboutDlg::ShowAbout(owner, release_ ? release_() : 0); }
 

@@ -7,6 +7,10 @@
 // the window's queue as the messages the window handles (1690, WM_COMMAND,
 // 1691, 2022).
 
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,7 +37,8 @@ class DesktopHost : public ui::MainWindowHost, public platform::TrayEvents, publ
   ~DesktopHost() override;
 
   // The window the events are posted to; set once it exists.
-  void SetWindow(HWND window) { window_ = window; }
+  // A tray state reported before is told to it now.
+  void SetWindow(HWND window);
   // Where the About window (AboutDlg, which ShowAbout opens modally) takes
   // the cable mouse's release number from; 0 without one.
   void SetCableRelease(std::function<int()> release) { release_ = std::move(release); }
@@ -43,8 +48,10 @@ class DesktopHost : public ui::MainWindowHost, public platform::TrayEvents, publ
   void SetTrayTexts(const ui::TrayTexts& texts) override;
   void RemoveTray() override;
   bool TrayShown() const override;
+  bool TrayAvailable() const override;
   void Quit(int code) override;
-  void OpenAddress(const std::wstring& address) override;
+  bool OpenAddress(const std::wstring& address) override;
+  std::wstring TakeFailedAddress() override;
   void ShowAbout(HWND owner) override;
 
   // platform::TrayEvents (tray thread)
@@ -55,8 +62,18 @@ class DesktopHost : public ui::MainWindowHost, public platform::TrayEvents, publ
   void OnPostedMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) override;
 
  private:
-  HWND window_ = nullptr;
+  std::atomic<HWND> window_{nullptr};  // read on the tray and listener threads
   std::unique_ptr<platform::TrayIcon> tray_;
+  std::atomic<bool> trayShown_{false};
+  std::atomic<bool> trayKnown_{false};  // a registration ended (either way)
+  // Addresses no handler opened. Shared with the threads that wait for
+  // xdg-open, which may end after the host.
+  struct FailedAddresses {
+    std::mutex mutex;
+    std::vector<std::wstring> list;
+    HWND window = nullptr;
+  };
+  std::shared_ptr<FailedAddresses> failed_ = std::make_shared<FailedAddresses>();
   std::function<int()> release_;
 };
 

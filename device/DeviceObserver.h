@@ -73,4 +73,9 @@ class DeviceObserver : public DeviceEvents {
   virtual void CheckOnlineVersion() = 0;
   // Closes the update tip dialog when it exists (its OK action).
   virtual void CloseUpdateTip() = 0;
+
+  // --- Jobs ---------------------------------------------------------------------------------
+  // A job ended and none is queued: every change asked for so far has been
+  // written (or has failed). The save notice closes on it.
+  virtual void JobsDone() {}
 };

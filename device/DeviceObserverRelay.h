@@ -89,6 +89,7 @@ class DeviceObserverRelay : public DeviceObserver {
   void ShowFirmwareVersion(int release) override { Tell([=, this] { window_.ShowFirmwareVersion(release); }); }
   void CheckOnlineVersion() override { Tell([this] { window_.CheckOnlineVersion(); }); }
   void CloseUpdateTip() override { Tell([this] { window_.CloseUpdateTip(); }); }
+  void JobsDone() override { Tell([this] { window_.JobsDone(); }); }
 
  private:
   using Change = std::function<void(WindowMirror&)>;

@@ -25,6 +25,7 @@ void DeviceWorker::AppendJob(int code) { jobs_.Append(code); }
 void DeviceWorker::Step() {
   if (const auto code = jobs_.TakeFirst()) {
     RunJob(*code);
+    if (jobs_.Empty()) observer_.JobsDone();
   } else if (session_.DevicePresent()) {
     PollNotifications();
   }

@@ -65,5 +65,9 @@ string(SUBSTRING "${header}" 40 8 height_hex)
 math(EXPR SHOT_WIDTH "0x${width_hex}")
 math(EXPR SHOT_HEIGHT "0x${height_hex}")
 
+# The picture as the repository serves it (its raw file on the main branch).
+if(NOT DEFINED SCREENSHOT_URL)
+  set(SCREENSHOT_URL "https://raw.githubusercontent.com/orvane/orvane/main/docs/screenshots/main-window.png")
+endif()
 configure_file("${TEMPLATE}" "${OUTPUT}.tmp" @ONLY)
 file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

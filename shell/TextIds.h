@@ -240,6 +240,17 @@ inline constexpr int kTextIds[] = {
     614,  // caption word of the demo on simulated mice
     615,  // link to the feedback page
     616,  // link to the questions page
+    // The update area, the tray fallback, links and macro deletion
+    700,  // update state: not checked yet
+    701,  // update state: checking
+    702,  // update state: the check failed, "%s" the cause
+    703,  // answer of "Update software", "%s" the installed version
+    704,  // tooltip of the tray choices without a notification area
+    705,  // no web browser for an address, "%s" the address
+    706,  // title of the system settings page
+    707,  // question before deleting a macro
+    708,  // question before deleting a macro used by buttons, "%d" how many
+    709,  // question before clearing a macro's events
     // The launcher's entry and the software centre's listing (generated at build time)
     990,  // generic name of the program, "Gaming Mouse Settings"
     991,  // one-line description of the program; the software centre's summary

@@ -12,6 +12,7 @@
 //   9. Firmware version and update
 //  10. About window and animation timer
 
+#include <algorithm>
 #include <cwchar>
 
 #include "catalog/CatalogModelDefaults.h"
@@ -22,6 +23,7 @@
 #include "device/DeviceSession.h"
 #include "device/DeviceWorker.h"
 #include "device/InterfaceProbe.h"
+#include "platform/Text.h"
 #include "platform/draw/Image.h"
 #include "platform/window/TextInput.h"
 #include "platform/window/Window.h"
@@ -29,6 +31,7 @@
 #include "shell/DisplayNames.h"
 #include "shell/Environment.h"
 #include "shell/Localisation.h"
+#include "shell/Log.h"
 #include "store/SettingsStore.h"
 #include "toolkit/controls/BatteryCtrl.h"
 #include "toolkit/controls/CDeviceList.h"
@@ -41,6 +44,7 @@
 #include "toolkit/core/MRender.h"
 #include "toolkit/core/MTabCtrl.h"
 #include "toolkit/core/MText.h"
+#include "toolkit/core/TextFit.h"
 #include "toolkit/core/Manager.h"
 #include "toolkit/core/Notify.h"
 #include "ui/dialogs/DPIMsgDlg.h"
@@ -59,11 +63,14 @@ using namespace DUI;
 
 namespace {
 
+// The tab strip's width.
+constexpr int kTabWidth = 96;
+
 // Text ids of this window.
 enum : int {
   kTextTitle = 1, kTextLink = 2, kTextClose = 5, kTextMinimize = 6, kTextMaximize = 7, kTextSettings = 11,
   kTextQuit = 12, kTextFirmware = 15, kTextVersion = 17, kTextNoDevice = 56, kTextNotLinked = 57,
-  kTextProfile = 61, kTextPrevious = 85, kTextNext = 86, kTextFirmwareVersion = 551, kTextAction = 558,
+  kTextProfile = 61, kTextPrevious = 85, kTextNext = 86, kTextFirmwareVersion = 551, kTextOnlineUpdate = 552, kTextAction = 558, kTextNoBrowser = 705,
   kTextNotice = 576, kTextAbout = 613, kTextSimulated = 614,
 };
 constexpr int kAnimationPeriodMs = 10;
@@ -173,6 +180,9 @@ DeviceMainDlg::DeviceMainDlg(DeviceMainOptions options)
       [this](UpdateNotice::Task task) { PostTask(std::move(task)); },
       [this](const UpdateLines& lines) { ForEachPage([&](DevicePage& page) { page.ShowUpdateLines(lines); }); },
       [this](const std::wstring&) { PostMessageW(kVersionResult, 2, 1); });
+  // A check the user asked for is answered in a box (a newer version is
+  // offered through 1692 instead).
+  m_updateNotice->SetAnswerHandler([this](const UpdateLines& lines) { TellUpdateAnswer(lines); });
   // The colour dialog speaks COLORREF (red in the low byte); the pages
   // speak 0xAARRGGBB.
   m_colourPicker = [](HWND owner, std::uint32_t colour, CRect) -> std::optional<std::uint32_t> {
@@ -311,7 +321,8 @@ void DeviceMainDlg::InitUI(CRect client) {
   m_battery = Attach<BatteryCtrl>(this, nullptr, kBattery, CRect(), 0, 1);
   m_battery->SetImage(L"icon\\icon_battery_bkg.png", 1);
   m_battery->SetBatteryIcon(L"icon\\icon_batteryvalue.png", L"icon\\icon_charge.png");
-  m_battery->SetTextColor(Color(0xFF3E556D));
+  // Light on the dark caption band (#1B1E23): a contrast of about 9:1.
+  m_battery->SetTextColor(Color(0xFFC9D3DE));
   m_battery->AddMTimer();
   m_deviceState = Attach<CDeviceState>(this, nullptr, kDeviceState, CRect(), L"", 0, 1);
   m_deviceState->SetImage(L"img_area.png", 1);
@@ -331,8 +342,10 @@ void DeviceMainDlg::InitUI(CRect client) {
   m_tabs = Attach<MTabCtrl>(this, nullptr, kTabs, CRect(), 0, 1);
   m_tabs->SetLayoutType(MTabCtrl::LayoutVertical);
   m_tabs->SetItemBkImage(L"img_tabitem_bkg.png");
-  m_tabs->SetTabCtrlWidth(70);
-  m_tabs->SetItemWidth(70, 70, 0);
+  // 96 wide (the tab band is 120): room for the longest label of every
+  // language on one line ("Підсвічування"), which never breaks in a word.
+  m_tabs->SetTabCtrlWidth(kTabWidth);
+  m_tabs->SetItemWidth(kTabWidth, kTabWidth, 0);
   m_tabs->SetItemHeight(70, 70, 0);
   m_tabs->SetLeftRightPading(0, 70);
   m_tabs->SetTopBottomPading(0, 420);
@@ -401,11 +414,11 @@ void DeviceMainDlg::UISize(CRect client) {
   // per cent fits beside the gauge and its charging mark.
   m_battery->SetRect(CRect(175, 8, 280, 38));
   m_footerText->SetRect(CRect(25, H - 38, 225, H - 12));
-  m_link->SetRect(CRect(W / 2 - 400, H - 38, W / 2 + 400, H - 12));
+  LayoutFooter();
   m_profileButton->SetRect(CRect(W - 170, H - 38, W - 20, H - 12));
   m_actionButton->SetRect(CRect(W - 340, H - 38, W - 190, H - 12));
   m_tabBackground->SetRect(CRect(1, 50, 120, H - 40));
-  m_tabs->SetRect(CRect(25, 75, 95, 635));
+  m_tabs->SetRect(CRect(60 - kTabWidth / 2, 75, 60 + kTabWidth / 2, 635));
 
   const CRect pageRect(180, 80, W - 20, H - 50);
   for (int i = 0; i < 6; ++i) {
@@ -479,7 +492,10 @@ LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lPara
   if (id < kBackground || id > kNext || code != CN_CLICK) return MDialog::OnMessage(id, code, wParam, lParam);
   switch (id) {
     case kLink:
-      if (!m_website.empty()) m_options.host->OpenAddress(m_website);
+      OpenAddress(m_website);
+      break;
+    case kActionButton:
+      CheckForUpdates();
       break;
     case kClose:
       CloseRequest();
@@ -639,6 +655,12 @@ void DeviceMainDlg::ShowSaveWait() {
   m_saveWait->Restart();
 }
 
+// The worker has written everything asked for: the notice goes (it stays
+// no longer than its 2 s in any case).
+void DeviceMainDlg::JobsDone() {
+  if (m_saveWait && m_worker->Jobs().Empty()) m_saveWait->Finish();
+}
+
 // --- 6. Window messages, closing and quitting ---------------------------------------------------
 
 void DeviceMainDlg::SetRawInputListener(int mode, RawInputListener listener) {
@@ -687,6 +709,12 @@ LRESULT DeviceMainDlg::HandleWindowMessage(UINT msg, WPARAM wParam, LPARAM lPara
     case kRunTasks:
       RunTasks();
       return 1;
+    case WM_CLOSE:
+      // The window manager's close is the close button's request; the
+      // window is never destroyed under the program (hiding or minimising
+      // keeps it, quitting ends the process).
+      CloseRequest();
+      return 0;
     case WM_COMMAND:
       if (wParam == kCommandQuit) {
         QuitProgram();
@@ -697,6 +725,18 @@ LRESULT DeviceMainDlg::HandleWindowMessage(UINT msg, WPARAM wParam, LPARAM lPara
         return 0;
       }
       break;
+    case kTrayState:
+      ApplyTrayAvailability();
+      return 1;
+    case kAddressFailed:
+      if (m_options.host != nullptr) {
+        const std::wstring address = m_options.host->TakeFailedAddress();
+        if (!address.empty()) {
+          shell::Log("xdg-open found no web browser for %s", platform::ToUtf8(address).c_str());
+          TellNoBrowser(address);
+        }
+      }
+      return 1;
     case kTrayMessage:
       if (lParam == WM_LBUTTONDOWN || lParam == WM_LBUTTONDBLCLK) Activate();
       return 0;
@@ -753,10 +793,28 @@ void DeviceMainDlg::CloseRequest() {
     text.clear();
   }
   if (std::wcstol(text.c_str(), nullptr, 10) == 1) {
-    ShowWindow(SW_HIDE);
+    HideOrMinimise();
     return;
   }
   QuitProgram();
+}
+
+void DeviceMainDlg::HideOrMinimise() {
+  if (TrayAvailable()) {
+    ShowWindow(SW_HIDE);
+    return;
+  }
+  shell::Log("no notification area shows the icon: the window is minimised instead of hidden");
+  if (!IsWindowVisible()) ShowWindow(SW_SHOWNORMAL);
+  OnMinimize();
+}
+
+void DeviceMainDlg::ApplyTrayAvailability() {
+  const bool available = TrayAvailable();
+  ForEachPage([available](DevicePage& page) { page.SetTrayAvailable(available); });
+  // A start in the notification area ("-hide", autostart minimised) that
+  // finds none: the window comes up minimised rather than invisible.
+  if (!available && !IsWindowVisible()) HideOrMinimise();
 }
 
 void DeviceMainDlg::QuitProgram() {
@@ -782,6 +840,18 @@ TrayTexts DeviceMainDlg::CurrentTrayTexts() const {
   return texts;
 }
 
+// The link is as wide as its text, centred, and never reaches the action
+// button beside the profile button: a click there is the button's.
+void DeviceMainDlg::LayoutFooter() {
+  if (m_link == nullptr || m_actionButton == nullptr) return;
+  const CRect client = GetClientRect();
+  const int W = client.Width(), H = client.Height();
+  const int textWidth = int(DUI::TextFit::Width(m_link->GetTitle(), *m_link->GetGDIFont())) + 24;
+  const int left = std::max(235, W / 2 - textWidth / 2);
+  const int right = std::min(W - 350, W / 2 + textWidth / 2);
+  m_link->SetRect(CRect(left, H - 38, std::max(left, right), H - 12));
+}
+
 void DeviceMainDlg::RefreshTexts() {
   if (m_title == nullptr) return;
   const std::wstring font = shell::FontName();
@@ -805,6 +875,8 @@ void DeviceMainDlg::RefreshTexts() {
   m_footerText->SetTitle(m_version.empty() ? L"" : (Text(kTextVersion) + L": v" + m_version).c_str());
   if (m_options.host != nullptr) m_options.host->SetTrayTexts(CurrentTrayTexts());
   ForEachPage([](DevicePage& page) { page.RefreshTexts(); });
+  if (m_updateNotice) m_updateNotice->RefreshTexts();
+  LayoutFooter();
 }
 
 // --- 8. The window side of the device worker ------------------------------------------------------
@@ -1052,6 +1124,38 @@ void DeviceMainDlg::CheckOnlineVersion() {
   if (!m_options.onlineCheck || !m_updateNotice) return;
   m_updateNotice->SetFirmwareAddress(m_options.firmwareAddress.empty() ? m_firmwareUrl : m_options.firmwareAddress);
   m_updateNotice->StartCheck();
+}
+
+void DeviceMainDlg::OpenAddress(const std::wstring& address) {
+  if (address.empty() || m_options.host == nullptr) return;
+  if (m_options.host->OpenAddress(address)) return;
+  shell::Log("no web browser could be started for %s (xdg-open missing or the address refused)",
+             platform::ToUtf8(address).c_str());
+  TellNoBrowser(address);
+}
+
+void DeviceMainDlg::TellNoBrowser(const std::wstring& address) {
+  std::wstring text = Text(kTextNoBrowser);
+  const size_t at = text.find(L"%s");
+  if (at != std::wstring::npos) text.replace(at, 2, address);
+  Message(text.c_str(), Text(kTextNotice).c_str(), 0);
+}
+
+void DeviceMainDlg::CheckForUpdates() {
+  if (!m_updateNotice) return;
+  if (!m_connected || m_updateNotice->Lines().localVersion.empty()) {
+    Message(Text(kTextNotLinked).c_str(), Text(kTextOnlineUpdate).c_str(), 0);
+    return;
+  }
+  if (m_updateNotice->Lines().checking) return;
+  m_updateNotice->SetFirmwareAddress(m_options.firmwareAddress.empty() ? m_firmwareUrl : m_options.firmwareAddress);
+  m_updateNotice->CheckNow();
+}
+
+void DeviceMainDlg::TellUpdateAnswer(const UpdateLines& lines) {
+  if (lines.updateState == UpdateLines::kCurrent || lines.updateState == UpdateLines::kFailed) {
+    Message(lines.stateLine.c_str(), Text(kTextOnlineUpdate).c_str(), 0);
+  }
 }
 
 void DeviceMainDlg::CloseUpdateTip() {

@@ -125,6 +125,10 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   static constexpr DUI::UINT kRecordMenu = 1711;
   static constexpr DUI::UINT kRefreshTexts = 2022;
   static constexpr DUI::UINT kRunTasks = WM_USER + 700;  // the relay's queued calls
+  // The host's notification area came or went (wParam 1: the icon shows).
+  static constexpr DUI::UINT kTrayState = WM_USER + 701;
+  // The handler of an opened address ended in failure (the host keeps it).
+  static constexpr DUI::UINT kAddressFailed = WM_USER + 702;
   static constexpr DUI::WPARAM kCommandQuit = 100;
   static constexpr DUI::WPARAM kCommandAbout = 102;
   static constexpr DUI::LPARAM kQuitCode = 610;
@@ -153,6 +157,16 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   // Leaves the system settings page for the page shown before it.
   void CloseSettingsPage();
   bool IsSettingsPageShown() const;
+  // Whether the notification area shows the icon (the host says).
+  bool TrayAvailable() const { return m_options.host != nullptr && m_options.host->TrayAvailable(); }
+  // "Check for updates" (the settings page's 249 and the footer's 46): asks
+  // the server again and answers in a box; without a mouse it says so.
+  void CheckForUpdates();
+  // Opens a web address with the desktop's handler; when none can be
+  // started, says so in a box and in the log.
+  void OpenAddress(const std::wstring& address);
+  // Says in a box and the log that no browser opened the address.
+  void TellNoBrowser(const std::wstring& address);
   // A hot-plug event from any thread; handled on the window thread.
   void PostDeviceChange(platform::DeviceChangeEvent event);
   // A task for the window thread, run in the order given (any thread).
@@ -302,6 +316,7 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   void ShowFirmwareVersion(int release) override;
   void CheckOnlineVersion() override;
   void CloseUpdateTip() override;
+  void JobsDone() override;
 
  private:
   class CatalogToWindow;
@@ -319,6 +334,13 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   void ShowSettingsPage();
   void RunTasks();
   void OfferUpdate();
+  void TellUpdateAnswer(const UpdateLines& lines);
+  // Without a notification area the tray choices are disabled and a window
+  // that would be hidden (closing, "-hide", a minimised autostart) is
+  // minimised instead.
+  void ApplyTrayAvailability();
+  void HideOrMinimise();
+  void LayoutFooter();
   void SnapshotForWorker(WindowMirror& mirror);
   DUI::LRESULT HandleWindowMessage(DUI::UINT msg, DUI::WPARAM wParam, DUI::LPARAM lParam);
   // Hands a key or button message to the raw-input listener; true when the

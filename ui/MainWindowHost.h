@@ -30,10 +30,21 @@ class MainWindowHost {
   // Takes the icon away; harmless when there is none.
   virtual void RemoveTray() = 0;
   virtual bool TrayShown() const = 0;
+  // Whether a notification area shows the icon now: without one (plain
+  // desktops without a StatusNotifierItem host), hiding the window would
+  // leave no way back to it, so the window minimises instead. The host
+  // posts DeviceMainDlg::kTrayState when this changes.
+  virtual bool TrayAvailable() const { return TrayShown(); }
   // Ends the process at once with the exit code, without static destructors.
   // The window has removed the tray icon before.
   virtual void Quit(int code) = 0;
-  virtual void OpenAddress(const std::wstring& address) = 0;
+  // Opens a web address with the desktop's handler; false when none could
+  // be started (the window then says so and logs it).
+  virtual bool OpenAddress(const std::wstring& address) = 0;
+  // An address whose handler ended in failure later (no browser behind
+  // xdg-open); the host posts DeviceMainDlg::kAddressFailed for each. Empty
+  // when there is none.
+  virtual std::wstring TakeFailedAddress() { return std::wstring(); }
   // The About window, modal over owner.
   virtual void ShowAbout(HWND owner) = 0;
 };

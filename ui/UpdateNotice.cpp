@@ -8,6 +8,18 @@
 
 namespace ui {
 
+namespace {
+
+// The text with its "%s" filled with arg.
+std::wstring Filled(int id, const std::wstring& arg) {
+  std::wstring text = shell::GetText(id);
+  const size_t at = text.find(L"%s");
+  if (at == std::wstring::npos) return text + L" " + arg;
+  return text.replace(at, 2, arg);
+}
+
+}  // namespace
+
 // Receives the check's reports on the thread that makes them and hands each
 // to the window thread, where the notice's lines change.
 class UpdateNotice::Relay : public update::UpdateObserver {
@@ -16,29 +28,43 @@ class UpdateNotice::Relay : public update::UpdateObserver {
 
   void OnFirmwareVersion(const std::wstring& localVersion) override {
     Tell([localVersion](UpdateNotice& n) {
-      n.m_lines.firmwareLine = shell::GetText(551) + L": " + update::VersionDisplayText(localVersion);
-      n.m_lines.stateLine = shell::GetText(580);
-      n.m_lines.updateButtonEnabled = true;
-      if (n.m_linesChanged) n.m_linesChanged(n.m_lines);
+      // Another mouse, or the same one again: nothing is known of the
+      // server's version for it until its check answers.
+      if (n.m_lines.localVersion != localVersion) {
+        n.m_lines.updateState = UpdateLines::kNotChecked;
+        n.m_lines.serverVersion.clear();
+      }
+      n.m_lines.localVersion = localVersion;
+      n.Changed();
     });
   }
   void OnUpdateAvailable(const std::wstring& serverVersion) override {
     if (m_notice.Superseded()) return;
     Tell([serverVersion](UpdateNotice& n) {
-      n.m_lines.updateState = 1;
-      n.m_lines.stateLine = shell::GetText(582) + L": " + update::VersionDisplayText(serverVersion);
-      n.m_lines.updateButtonEnabled = true;
-      if (n.m_linesChanged) n.m_linesChanged(n.m_lines);
+      n.m_lines.updateState = UpdateLines::kNewer;
+      n.m_lines.serverVersion = serverVersion;
+      n.Finished();
+      // The offer asks the user; a check the user asked for needs no
+      // second answer.
+      n.m_userAsked = false;
       if (n.m_offer) n.m_offer(serverVersion);
     });
   }
   void OnNoUpdate() override {
     if (m_notice.Superseded()) return;
-    Tell([](UpdateNotice& n) {
-      n.m_lines.updateState = 2;
-      n.m_lines.stateLine = shell::GetText(580);
-      n.m_lines.updateButtonEnabled = false;
-      if (n.m_linesChanged) n.m_linesChanged(n.m_lines);
+    const std::wstring server = m_notice.m_check.ServerVersion();
+    Tell([server](UpdateNotice& n) {
+      n.m_lines.updateState = UpdateLines::kCurrent;
+      n.m_lines.serverVersion = server;
+      n.Finished();
+    });
+  }
+  void OnCheckFailed(const std::wstring& cause) override {
+    if (m_notice.Superseded()) return;
+    Tell([cause](UpdateNotice& n) {
+      n.m_lines.updateState = UpdateLines::kFailed;
+      n.m_lines.failure = cause;
+      n.Finished();
     });
   }
 
@@ -77,7 +103,49 @@ void UpdateNotice::SetHttpOptions(const platform::HttpOptions& options) { m_chec
 
 void UpdateNotice::ShowFirmwareVersion(int release) { m_check.ShowFirmwareVersion(unsigned(release)); }
 
+void UpdateLines::Localise() {
+  firmwareLine = localVersion.empty() ? shell::GetText(551)
+                                      : shell::GetText(551) + L": " + update::VersionDisplayText(localVersion);
+  updateButtonEnabled = updateState == kNewer;
+  if (checking) {
+    stateLine = shell::GetText(701);
+  } else if (updateState == kNewer) {
+    stateLine = shell::GetText(582) + L": " + update::VersionDisplayText(serverVersion);
+  } else if (updateState == kCurrent) {
+    stateLine = shell::GetText(580);
+  } else if (updateState == kFailed) {
+    stateLine = Filled(702, failure);
+  } else {
+    stateLine = localVersion.empty() ? std::wstring() : shell::GetText(700);
+  }
+}
+
+void UpdateNotice::Changed() {
+  m_lines.Localise();
+  if (m_linesChanged) m_linesChanged(m_lines);
+}
+
+void UpdateNotice::Finished() {
+  m_lines.checking = false;
+  Changed();
+  if (m_userAsked) {
+    m_userAsked = false;
+    if (m_answer) m_answer(m_lines);
+  }
+}
+
+void UpdateNotice::RefreshTexts() { Changed(); }
+
+void UpdateNotice::CheckNow() {
+  m_userAsked = true;
+  StartCheck();
+}
+
 void UpdateNotice::StartCheck() {
+  if (!m_lines.checking) {
+    m_lines.checking = true;
+    Changed();
+  }
   std::lock_guard<std::mutex> lock(m_checkMutex);
   m_pending = true;
   if (m_running) {

@@ -35,12 +35,24 @@ namespace ui {
 
 class UpdateTipDlg;
 
-// What the settings page shows (controls 242, 245, 248).
+// What the settings page shows (controls 242, 245, 247, 248, 249). The
+// state is kept; the two lines are its texts in the current language
+// (Localise), formed again when the language changes.
 struct UpdateLines {
+  enum State { kNotChecked = 0, kNewer = 1, kCurrent = 2, kFailed = 3 };
   std::wstring firmwareLine;  // text 551 and the local version ("V1.30")
-  std::wstring stateLine;     // text 580, or text 582 and the server version
-  bool updateButtonEnabled = false;
-  int updateState = 0;        // 0 no check yet, 1 newer on the server, 2 not
+  // "Not checked yet" (700), "Checking…" (701), text 582 and the server's
+  // version, "up to date" (580) or "the check failed: cause" (702).
+  std::wstring stateLine;
+  bool updateButtonEnabled = false;  // a newer firmware exists (248, 247)
+  int updateState = kNotChecked;
+  bool checking = false;
+  std::wstring localVersion;   // "130"; empty before a mouse was read
+  std::wstring serverVersion;  // of the last answer
+  std::wstring failure;        // why the last check failed (English)
+
+  // Forms the lines from the state in the current language.
+  void Localise();
 };
 
 class UpdateNotice {
@@ -51,6 +63,8 @@ class UpdateNotice {
   using Post = std::function<void(Task)>;
   using LinesChanged = std::function<void(const UpdateLines&)>;
   using Offer = std::function<void(const std::wstring& serverVersion)>;
+  // The answer to a check the user asked for (CheckNow), once it is known.
+  using Answer = std::function<void(const UpdateLines&)>;
 
   UpdateNotice(Post post, LinesChanged linesChanged, Offer offer);
   ~UpdateNotice();
@@ -64,6 +78,12 @@ class UpdateNotice {
 
   void ShowFirmwareVersion(int release);
   void StartCheck();
+  // A check the user asked for: like StartCheck, and its outcome goes to
+  // the answer handler too.
+  void CheckNow();
+  void SetAnswerHandler(Answer answer) { m_answer = std::move(answer); }
+  // Forms the lines again in the current language and reports them.
+  void RefreshTexts();
   // Waits for the running and queued checks (their results are posted).
   void WaitForCheck();
 
@@ -83,6 +103,11 @@ class UpdateNotice {
   class Relay;
 
   void CheckLoop();
+  // The state changed: the lines are formed again and reported.
+  void Changed();
+  // A check ended (answer, no answer): reported, and answered when the
+  // user asked for it.
+  void Finished();
   // A newer check is waiting: the running one's answer is stale.
   bool Superseded() const;
 
@@ -94,6 +119,8 @@ class UpdateNotice {
   Post m_post;
   LinesChanged m_linesChanged;
   Offer m_offer;
+  Answer m_answer;
+  bool m_userAsked = false;  // window thread
   std::unique_ptr<Relay> m_relay;
   update::FirmwareUpdateCheck m_check;
   std::mutex m_checkMutex;  // guards m_running and the start of m_thread

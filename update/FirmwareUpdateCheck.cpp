@@ -46,6 +46,8 @@ void FirmwareUpdateCheck::ShowFirmwareVersion(unsigned releaseNumber) {
 int FirmwareUpdateCheck::HttpGetText(const std::wstring& url, std::wstring& text) {
   continue_ = true;
   const platform::HttpReply reply = platform::HttpGet(platform::ToUtf8(url), httpOptions_, &continue_);
+  lastError_ = platform::FromUtf8(reply.error);
+  if (lastError_.empty() && reply.httpCode >= 300) lastError_ = L"HTTP " + std::to_wstring(reply.httpCode);
   using Status = platform::HttpReply::Status;
   switch (reply.status) {
     case Status::NoSession:
@@ -73,9 +75,21 @@ void FirmwareUpdateCheck::CheckOnlineVersion() {
     address = firmwareAddress_;
     local = localVersion_;
   }
+  if (address.empty()) {
+    observer_.OnCheckFailed(L"the mouse's model gives no firmware address");
+    return;
+  }
   std::wstring text;
   const int result = HttpGetText(address + L"/mouse/version", text);
-  if (result != 1 || text.empty() || text.size() > 9) return;
+  if (result == -2) return;
+  if (result != 1) {
+    observer_.OnCheckFailed(lastError_.empty() ? std::wstring(L"the server did not answer") : lastError_);
+    return;
+  }
+  if (text.empty() || text.size() > 9) {
+    observer_.OnCheckFailed(L"the server's answer is not a version");
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     serverVersion_ = text;

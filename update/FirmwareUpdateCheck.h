@@ -54,6 +54,7 @@ class FirmwareUpdateCheck {
   UpdateObserver& observer_;
   platform::HttpOptions httpOptions_;
   std::atomic<bool> continue_{true};
+  std::wstring lastError_;  // why the last transfer failed (the check thread only)
 
   mutable std::mutex mutex_;  // guards the fields below
   std::wstring firmwareAddress_;

@@ -23,6 +23,12 @@ class UpdateObserver {
   // The server's version is not newer (update state 2): the update state
   // line shows text 580 and button 248 is disabled.
   virtual void OnNoUpdate() = 0;
+
+  // The check did not get an answer (no address, no connection, an error
+  // status, a reply that is not a version). cause says which, in English,
+  // for the log and the window; the state line is not touched by the check
+  // itself. A cancelled check reports nothing.
+  virtual void OnCheckFailed(const std::wstring& cause) { (void)cause; }
 };
 
 }  // namespace update

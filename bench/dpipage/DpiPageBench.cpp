@@ -87,7 +87,7 @@ class QuietHost : public ui::MainWindowHost {
   void RemoveTray() override {}
   bool TrayShown() const override { return false; }
   void Quit(int) override {}
-  void OpenAddress(const std::wstring&) override {}
+  bool OpenAddress(const std::wstring&) override { return false; }
   void ShowAbout(HWND) override {}
 };
 

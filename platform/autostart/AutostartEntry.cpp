@@ -70,6 +70,9 @@ bool AutostartEntry::Create(const fs::path& executable) const {
   std::string text = "[Desktop Entry]\n";
   text += "Type=Application\n";
   text += "Name=" + EscapeString(ToUtf8(name_)) + "\n";
+  // TryExec: a desktop skips the entry once the program is gone, instead
+  // of failing to start it at every log-in.
+  text += "TryExec=" + EscapeString(exe) + "\n";
   text += "Exec=" + ExecLine(exe) + "\n";
   text += "Terminal=false\n";
   text += "X-GNOME-Autostart-enabled=true\n";

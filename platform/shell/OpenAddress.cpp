@@ -29,12 +29,14 @@ bool IsOpenableAddress(std::wstring_view address) {
          (StartsWithNoCase(address, L"mailto:") && address.size() > 7);
 }
 
-bool OpenAddress(std::wstring_view address, pid_t* child) {
+bool OpenAddress(std::wstring_view address, pid_t* child, std::function<void(bool opened)> opened) {
   if (!IsOpenableAddress(address)) return false;
   std::string program = "xdg-open";
   std::string argument = ToUtf8(address);
   char* argv[] = {program.data(), argument.data(), nullptr};
-  return SpawnDetached(program.c_str(), argv, child);
+  std::function<void(int)> ended;
+  if (opened) ended = [opened = std::move(opened)](int code) { opened(code == 0); };
+  return SpawnDetached(program.c_str(), argv, child, std::move(ended));
 }
 
 }  // namespace platform

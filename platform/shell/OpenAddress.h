@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string_view>
 
 namespace platform {
@@ -14,6 +15,8 @@ bool IsOpenableAddress(std::wstring_view address);
 // Starts "xdg-open <address>" without a shell and without waiting; a thread
 // of its own reaps the child when it ends. False when the address is refused
 // or xdg-open cannot be started. The child's id goes to *child when given.
-bool OpenAddress(std::wstring_view address, pid_t* child = nullptr);
+// opened, when given, is told on xdg-open's end whether it found a handler
+// (its exit code 0): without a browser it ends with an error.
+bool OpenAddress(std::wstring_view address, pid_t* child = nullptr, std::function<void(bool opened)> opened = {});
 
 }  // namespace platform

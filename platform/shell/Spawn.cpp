@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace platform {
 
-bool SpawnDetached(const char* program, char* const argv[], pid_t* child) {
+bool SpawnDetached(const char* program, char* const argv[], pid_t* child, std::function<void(int exitCode)> ended) {
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t none;
@@ -26,10 +26,12 @@ bool SpawnDetached(const char* program, char* const argv[], pid_t* child) {
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return false;
   if (child != nullptr) *child = pid;
-  std::thread([pid] {
+  std::thread([pid, ended = std::move(ended)] {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    int r = 0;
+    while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (ended) ended(r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   }).detach();
   return true;
 }

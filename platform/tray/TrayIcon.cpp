@@ -71,8 +71,17 @@ struct TrayIcon::Impl {
   }
 
   void SetState(State s) {
-    std::lock_guard<std::mutex> lock(mutex);
-    state = s;
+    bool was = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      was = state == State::Registered;
+      state = s;
+    }
+    const bool now = s == State::Registered;
+    // Every outcome of a registration is told, also a first "not shown".
+    if (options.shownChanged && (now != was || s == State::NoWatcher || s == State::NoBus)) {
+      options.shownChanged(now);
+    }
   }
 
   std::string Title() const {

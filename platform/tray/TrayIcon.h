@@ -26,6 +26,9 @@ struct TrayOptions {
   std::vector<std::uint32_t> iconPixels;
   std::string busAddress;  // empty: the user's session bus
   std::function<void(const std::string&)> log;  // empty: standard error
+  // Told, on the tray thread, whenever the icon is shown by a host or stops
+  // being shown (true once a StatusNotifierWatcher took it).
+  std::function<void(bool shown)> shownChanged;
 };
 
 // Add and Remove come from one thread (the window thread); the setters and

@@ -292,7 +292,7 @@ TEST_F(RunningInstanceTest, TheWindowCarriesTheCommandOut) {
     void RemoveTray() override {}
     bool TrayShown() const override { return false; }
     void Quit(int) override {}
-    void OpenAddress(const std::wstring&) override {}
+    bool OpenAddress(const std::wstring&) override { return false; }
     void ShowAbout(HWND) override {}
   } host;
   ui::DeviceMainOptions options;

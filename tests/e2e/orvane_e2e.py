@@ -175,7 +175,8 @@ def end_process(proc):
 LINE = re.compile(
     r"^(?P<indent> *)id=(?P<id>\d+) class=(?P<cls>\S+)(?: name=(?P<name>\S+))?(?: area=1)? path=(?P<path>\S+)"
     r" pos=(?P<x>-?\d+),(?P<y>-?\d+) size=(?P<w>\d+)x(?P<h>\d+) visible=(?P<visible>\d) shown=(?P<shown>\d)"
-    r" enabled=(?P<enabled>\d) state=(?P<state>.*?) text=\"(?P<text>(?:[^\"\\]|\\.)*)\"$")
+    r" enabled=(?P<enabled>\d)(?: clipped=(?P<clipped>\d))? state=(?P<state>.*?)"
+    r"(?: tip=\"(?P<tip>(?:[^\"\\]|\\.)*)\")? text=\"(?P<text>(?:[^\"\\]|\\.)*)\"$")
 WINDOW = re.compile(r"^window class=(?P<cls>\S+) title=\"(?P<title>(?:[^\"\\]|\\.)*)\" pos=(?P<x>-?\d+),(?P<y>-?\d+)"
                     r" size=(?P<w>\d+)x(?P<h>\d+) visible=(?P<visible>\d) enabled=(?P<enabled>\d)")
 
@@ -197,6 +198,8 @@ class Control:
         self.enabled = m["enabled"] == "1"
         self.state = m["state"]
         self.text = unquote(m["text"])
+        self.clipped = m["clipped"] == "1"
+        self.tip = unquote(m["tip"] or "")
 
     def centre(self):
         return self.x + self.w // 2, self.y + self.h // 2

@@ -26,11 +26,17 @@ def test_demo_maps_its_window_where_the_control_tree_says(s):
     e2e.screenshot(s, "home")
 
 
-def test_second_start_brings_up_the_hidden_first_one(s):
+def test_hidden_start_without_a_tray_comes_up_and_a_second_start_raises_it(s):
+    # The private session bus has no StatusNotifierWatcher: a window hidden
+    # in the notification area could never come back, so "-hide" gives a
+    # (minimised) window instead of an invisible one.
     first = s.start("--simulate", "-hide")
-    tree = e2e.wait_for_tree(s, what="the hidden instance to answer --inspect")
-    e2e.check(tree.window["visible"] == "0", f"started hidden, the tree says {tree.window}")
-    e2e.check(e2e.windows(s, steps.TITLE) == [], "no window is mapped before the second start")
+    tree = e2e.wait_for_tree(s, lambda t: t.window["visible"] == "1",
+                             "the hidden start without a tray to come up as a window")
+    # The choices that hide the window are off, and say why.
+    for path in ("56/286", "56/282"):
+        choice = tree.find(path=path)
+        e2e.check(not choice.enabled and choice.tip, f"{path} off and saying why: {choice.enabled} {choice.tip!r}")
 
     second = s.run("--simulate")
     e2e.check(second.returncode == 0, f"the second start ends with 0, not {second.returncode}: {second.stderr}")

@@ -55,6 +55,7 @@ TEST(Autostart, CreateExistsRemove) {
             "[Desktop Entry]\n"
             "Type=Application\n"
             "Name=Orvane\n"
+            "TryExec=/opt/My Orvane/orvane\n"
             "Exec=\"/opt/My Orvane/orvane\" -autorun\n"
             "Terminal=false\n"
             "X-GNOME-Autostart-enabled=true\n");
@@ -144,6 +145,28 @@ TEST(OpenAddress, StartsXdgOpenWithoutShellOrWaitingAndReapsIt) {
   EXPECT_FALSE(fs::exists(dir.Path() / "x"));
   // Reaped: not even a zombie remains.
   EXPECT_TRUE(services_test::WaitUntil([&] { return ::kill(child, 0) != 0 && errno == ESRCH; }, 10s));
+}
+
+TEST(OpenAddress, TellsWhetherTheHandlerOpenedTheAddress) {
+  // xdg-open ends with 3 when no browser is there to open the address.
+  struct Case {
+    const char* script;
+    bool opened;
+  } cases[] = {{"#!/bin/sh\nexit 0\n", true}, {"#!/bin/sh\nexit 3\n", false}};
+  for (const Case& c : cases) {
+    testenv::TempDir dir;
+    testenv::WriteFile(dir.Path() / "xdg-open", c.script);
+    fs::permissions(dir.Path() / "xdg-open", fs::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.Path().string() + ":" + oldPath).c_str(), 1);
+    std::atomic<int> told{-1};
+    const bool started = platform::OpenAddress(L"https://orvane.example.org/", nullptr,
+                                               [&](bool opened) { told = opened ? 1 : 0; });
+    ::setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(services_test::WaitUntil([&] { return told.load() != -1; }, 10s));
+    EXPECT_EQ(told.load() == 1, c.opened) << c.script;
+  }
 }
 
 }  // namespace

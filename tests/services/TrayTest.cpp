@@ -334,10 +334,24 @@ TEST(Tray, WithoutWatcherRunsOnAndRegistersWhenOneAppears) {
   REQUIRE_BUS(bus);
   LogLines log;
   Recorder events;
-  platform::TrayIcon tray(Options(bus.Address(), &log), &events);
+  // What the window is told: first "not shown", then "shown".
+  std::mutex toldMutex;
+  std::vector<bool> told;
+  platform::TrayOptions options = Options(bus.Address(), &log);
+  options.shownChanged = [&](bool shown) {
+    std::lock_guard<std::mutex> lock(toldMutex);
+    told.push_back(shown);
+  };
+  const auto tellings = [&] {
+    std::lock_guard<std::mutex> lock(toldMutex);
+    return told;
+  };
+  platform::TrayIcon tray(std::move(options), &events);
   ASSERT_TRUE(tray.Add());
   ASSERT_TRUE(WaitUntil([&] { return !log.All().empty(); }, 10s));
   EXPECT_EQ(tray.GetState(), platform::TrayIcon::State::NoWatcher);
+  ASSERT_TRUE(WaitUntil([&] { return !tellings().empty(); }, 10s));
+  EXPECT_FALSE(tellings().front());
   EXPECT_THAT(log.All(), ElementsAre(HasSubstr("no StatusNotifierWatcher")));
 
   FakeWatcher watcher(bus.Address());
@@ -346,6 +360,7 @@ TEST(Tray, WithoutWatcherRunsOnAndRegistersWhenOneAppears) {
   EXPECT_THAT(watcher.Items(), ElementsAre(tray.ServiceName()));
   EXPECT_TRUE(WaitUntil([&] { return tray.GetState() == platform::TrayIcon::State::Registered; }, 10s));
   EXPECT_EQ(log.All().size(), 1u);  // said once
+  EXPECT_TRUE(WaitUntil([&] { return !tellings().empty() && tellings().back(); }, 10s));
 }
 
 TEST(Tray, WithoutSessionBusSaysSoOnce) {

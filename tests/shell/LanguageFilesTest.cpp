@@ -87,11 +87,13 @@ TEST(LanguageFilesTest, TheIdListIsSortedUniqueAndInRange) {
   EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
   EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size());
   EXPECT_GE(ids.front(), 1);
-  // The window's texts run up to 616; beyond come only the launcher's.
+  // The window's texts run up to 616, the program's own additions (update
+  // states, the tray fallback, questions) from 700 to 799; beyond come only
+  // the launcher's.
   const std::set<int> launcher = {shell::kTextLauncherGenericName, shell::kTextLauncherComment,
                                   shell::kTextLauncherKeywords};
   for (int id : ids)
-    if (id > 616) {
+    if (id > 616 && (id < 700 || id > 799)) {
       EXPECT_TRUE(launcher.count(id)) << id;
     }
   for (int id : launcher) EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), id)) << id;

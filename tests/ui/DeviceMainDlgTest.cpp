@@ -300,6 +300,30 @@ TEST_F(DeviceMainDlgTest, TheSaveNoticeFollowsTheModelsFlag) {
   EXPECT_FALSE(first->IsWindowVisible());
 }
 
+TEST_F(DeviceMainDlgTest, TheSaveNoticeGoesOnceTheWorkerHasWrittenEverything) {
+  auto dlg = Open(1);
+  RunJobs(*dlg);
+  Pick(*dlg, 1);
+  RunJobs(*dlg);
+  ASSERT_EQ(dlg->GetShowSaveTips(), 1);
+  dlg->AppendJob(DeviceWorker::kJobDpiStages);
+  dlg->AppendJob(DeviceWorker::kJobReportRate);
+  dlg->ShowSaveWait();
+  Pump();
+  ui::SaveWaitDlg* notice = dlg->GetSaveWait();
+  ASSERT_NE(notice, nullptr);
+  // One write done, one queued: still up.
+  dlg->Worker().Step();
+  Pump();
+  platform::headless::AdvanceTime(ui::SaveWaitDlg::kMinShowMs + 10);
+  Pump();
+  EXPECT_TRUE(notice->IsWindowVisible());
+  // The last one done: gone at once, long before the 2 s.
+  dlg->Worker().Step();
+  Pump();
+  EXPECT_FALSE(notice->IsWindowVisible());
+}
+
 TEST_F(DeviceMainDlgTest, TheWorkerThreadReachesTheWindowThroughItsQueue) {
   ui::DeviceMainOptions options;
   options.backend = bus_;

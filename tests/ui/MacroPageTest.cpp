@@ -591,7 +591,7 @@ TEST_F(MacroPageTest, ADelayTypedOverItsRowIsClampedAndKeyRowsKeepTheirText) {
   }
 }
 
-TEST_F(MacroPageTest, EditingARecordedKeyChangesThatRowOnly) {
+TEST_F(MacroPageTest, EditingARecordedKeyChangesItsPressAndItsRelease) {
   auto dlg = OpenPage();
   MacroPage& page = Page(*dlg);
   const int macro = NewMacro(*dlg);
@@ -616,7 +616,23 @@ TEST_F(MacroPageTest, EditingARecordedKeyChangesThatRowOnly) {
   EXPECT_EQ(field->GetEditText(), L"B");
   page.OnNotify(MacroPage::kValueField, CN_EDITEND, 0, 0);
   EXPECT_FALSE(dlg->HasRawInputListener());
-  EXPECT_EQ(StoredRows(*dlg, macro), (std::vector<Row>{{L"↓  B", 2, kVkB}, {L"↑  A", 3, kVkA}}));
+  // The release goes with its press: the macro never leaves B held down.
+  EXPECT_EQ(StoredRows(*dlg, macro), (std::vector<Row>{{L"↓  B", 2, kVkB}, {L"↑  B", 3, kVkB}}));
+
+  // Editing the release changes its press too, and only the pair: a second
+  // press of the same key keeps its own.
+  Fill(page, {{L"↓  A", 2, kVkA, 1}, {L"↑  A", 3, kVkA, 2}, {L"↓  A", 2, kVkA, 3}, {L"↑  A", 3, kVkA, 4}});
+  page.GetRecordList()->SetCurSel(3);
+  page.OnNotify(MacroPage::kRecordList, CN_CLICK, 0, 0);
+  page.OnNotify(MacroPage::kValueField, CN_EDITBEGIN, 0, 0);
+  page.OnEditorKey(b);
+  page.OnNotify(MacroPage::kValueField, CN_EDITEND, 0, 0);
+  EXPECT_EQ(StoredRows(*dlg, macro), (std::vector<Row>{{L"↓  B", 2, kVkB},
+                                                       {L"↑  B", 3, kVkB},
+                                                       {L"↓  B", 2, kVkB},
+                                                       {L"↑  B", 3, kVkB},
+                                                       {L"↓  A", 2, kVkA},
+                                                       {L"↑  A", 3, kVkA}}));
 }
 
 // --- List editing -------------------------------------------------------------------------------------------
@@ -917,6 +933,160 @@ TEST_F(MacroPageTest, ShownNamesUseTheLanguagesDefaultWords) {
       {L"自定义 2 复制", L"Custom 2  Copy"},
   };
   for (const Case& c : cases) EXPECT_EQ(MacroPage::DisplayName(c.stored), c.shown);
+}
+
+
+// --- Edits that reach the mouse ---------------------------------------------------------------------------
+
+// The macro on button 2 of the current profile, sent to the mouse.
+void AssignToButton2(DeviceMainDlg& dlg, int macro) {
+  KeyRecord k;
+  k.profile = dlg.GetCurrentProfile();
+  k.key_code = 2;
+  k.macro_type = 4;
+  k.macro_value = macro;
+  k.macro_desc = L"Custom 1";
+  dlg.Store().SaveKeyRecord(k);
+  dlg.Worker().Sequences().SetPendingMacro(2);
+  dlg.AppendJob(DeviceWorker::kJobButtonFunctions);
+}
+
+TEST_F(MacroPageTest, AChangedMacroOnAButtonIsSentAgain) {
+  auto dlg = OpenPage();
+  MacroPage& page = Page(*dlg);
+  const int macro = NewMacro(*dlg);
+  Fill(page, {{L"↓  A", 2, kVkA, 1}, {L"10 ms", 1, 10, 2}, {L"↑  A", 3, kVkA, 1}});
+  page.SaveEvents();
+  AssignToButton2(*dlg, macro);
+  RunJobs(*dlg);
+  ASSERT_EQ(bus_->Firmware(Model(2).mouse).settings.macros.at(2).front().data, 0x04);
+
+  // The key edited on the page: the mouse gets the new macro.
+  page.GetRecordList()->SetCurSel(0);
+  page.OnNotify(MacroPage::kRecordList, CN_CLICK, 0, 0);
+  page.OnNotify(MacroPage::kValueField, CN_EDITBEGIN, 0, 0);
+  RawKeyEvent b;
+  b.kind = RawKeyEvent::kKeyboard;
+  b.code = kVkB;
+  b.name = L"B";
+  page.OnEditorKey(b);
+  page.OnNotify(MacroPage::kValueField, CN_EDITEND, 0, 0);
+  EXPECT_EQ(CountJobs(*dlg, DeviceWorker::kJobButtonFunctions), 1);
+  RunJobs(*dlg);
+  const auto sent = bus_->Firmware(Model(2).mouse).settings.macros.at(2);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].data, 0x05);
+  EXPECT_EQ(sent[1].data, 0x05);
+
+  // An unchanged save sends nothing.
+  page.SaveEvents();
+  EXPECT_EQ(CountJobs(*dlg, DeviceWorker::kJobButtonFunctions), 0);
+
+  // A macro on no button is stored only.
+  const int other = NewMacro(*dlg);
+  ASSERT_NE(other, macro);
+  Fill(page, {{L"↓  C", 2, 'C', 7}, {L"↑  C", 3, 'C', 7}});
+  page.SaveEvents();
+  EXPECT_EQ(CountJobs(*dlg, DeviceWorker::kJobButtonFunctions), 0);
+}
+
+TEST_F(MacroPageTest, DeletingAMacroOnAButtonAsksAndGivesTheButtonItsDefault) {
+  auto dlg = OpenPage();
+  const int macro = NewMacro(*dlg);
+  Fill(Page(*dlg), {{L"↓  A", 2, kVkA, 1}, {L"↑  A", 3, kVkA, 1}});
+  AssignToButton2(*dlg, macro);
+  RunJobs(*dlg);
+  int answer = 2;
+  std::vector<std::wstring> asked;
+  dlg->SetMessageBox([&](const wchar_t* text, HWND, const wchar_t*, int kind) {
+    asked.push_back(text);
+    EXPECT_EQ(kind, 4);
+    return answer;
+  });
+  // No: nothing changes.
+  Click(*dlg, Page(*dlg).Control(MacroPage::kDeleteMacro));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find(L"1"), std::wstring::npos);  // one button plays it
+  MacroRecord record;
+  EXPECT_TRUE(dlg->Store().GetMacro(macro, record));
+  KeyRecord key;
+  EXPECT_TRUE(dlg->Store().GetKeyRecord(dlg->GetCurrentProfile(), 2, key));
+
+  // Yes: the macro goes, the button has its default again, and the mouse
+  // is told.
+  answer = 1;
+  Click(*dlg, Page(*dlg).Control(MacroPage::kDeleteMacro));
+  EXPECT_FALSE(dlg->Store().GetMacro(macro, record));
+  EXPECT_FALSE(dlg->Store().GetKeyRecord(dlg->GetCurrentProfile(), 2, key));
+  EXPECT_EQ(CountJobs(*dlg, DeviceWorker::kJobButtonFunctions), 1);
+}
+
+TEST_F(MacroPageTest, ADoubleClickOnNewMakesOneMacro) {
+  auto dlg = OpenPage();
+  MacroPage& page = Page(*dlg);
+  const int before = page.GetMacroList()->GetItemCount();
+  const CPoint c = page.Control(MacroPage::kNewMacro)->GetRect().CenterPoint();
+  platform::headless::AdvanceTime(1000);
+  platform::headless::InjectMouseMove(dlg->GetSafeHwnd(), c.x, c.y);
+  Pump();
+  platform::headless::InjectClick(dlg->GetSafeHwnd(), c.x, c.y);
+  platform::headless::AdvanceTime(50);
+  platform::headless::InjectClick(dlg->GetSafeHwnd(), c.x, c.y);
+  Pump();
+  EXPECT_EQ(page.GetMacroList()->GetItemCount(), before + 1);
+}
+
+TEST_F(MacroPageTest, TheKeystrokeDialogDecodesKeysAsTheRecorderDoes) {
+  struct Case {
+    const char* what;
+    UINT vk;
+    uint16_t scan;
+    int code;  // 0: the dialog closes, nothing is inserted
+    const wchar_t* name;
+  } cases[] = {
+      {"left Shift", 16, 0x2A, 160, L"Shift"},
+      {"right Ctrl", 17, 0xE01D, 163, L"RCtrl"},
+      {"left Alt", 18, 0x38, 164, L"Alt"},
+      {"keypad 7, NumLock off", 36, 0x47, 103, L"Num 7"},
+      {"Escape", 27, 0x01, 0, nullptr},
+  };
+  auto dlg = OpenPage();
+  const int macro = NewMacro(*dlg);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Row> before = StoredRows(*dlg, macro);
+    std::wstring title, caption;
+    dlg->PostTask([&] {
+      HWND hwnd = platform::FindWindow(L"RecordEditDlg");
+      ASSERT_NE(hwnd, nullptr);
+      auto* edit = dynamic_cast<ui::RecordEditDlg*>(static_cast<MWindow*>(platform::GetWindowUserData(hwnd)));
+      ASSERT_NE(edit, nullptr);
+      title = static_cast<MControlFont*>(edit->GetControl(ui::RecordEditDlg::kTitleId))->GetTitle();
+      caption = static_cast<MControlFont*>(edit->GetControl(ui::RecordEditDlg::kCaptionId))->GetTitle();
+      platform::headless::InjectKeyScan(c.vk, c.scan, true);
+      platform::headless::InjectKeyScan(c.vk, c.scan, false);
+      if (c.code == 0) return;  // Escape closes it
+      const CPoint ok = edit->GetControl(ui::RecordEditDlg::kConfirmId)->GetRect().CenterPoint();
+      platform::headless::AdvanceTime(1000);
+      platform::headless::InjectMouseMove(hwnd, ok.x, ok.y);
+      platform::headless::InjectClick(hwnd, ok.x, ok.y);
+    });
+    dlg->SendMessageW(DeviceMainDlg::kInsertMenu, 0, MacroPage::kInsertKey);
+    EXPECT_EQ(platform::FindWindow(L"RecordEditDlg"), nullptr);
+    EXPECT_EQ(title, shell::GetText(397));
+    EXPECT_EQ(caption, shell::GetText(394));
+    const std::vector<Row> after = StoredRows(*dlg, macro);
+    if (c.code == 0) {
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    ASSERT_EQ(after.size(), before.size() + 4);
+    EXPECT_EQ(std::vector<Row>(after.begin() + long(before.size()), after.end()),
+              (std::vector<Row>{{std::wstring(L"↓  ") + c.name, 2, c.code},
+                                {L"10 ms", 1, 10},
+                                {std::wstring(L"↑  ") + c.name, 3, c.code},
+                                {L"10 ms", 1, 10}}));
+  }
 }
 
 }  // namespace

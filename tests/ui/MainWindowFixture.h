@@ -44,11 +44,23 @@ class RecordingHost : public ui::MainWindowHost {
   void SetTrayTexts(const ui::TrayTexts& t) override { texts = t; }
   void RemoveTray() override { shown = false; }
   bool TrayShown() const override { return shown; }
+  bool TrayAvailable() const override { return shown && trayHost; }
   void Quit(int code) override { quitCodes.push_back(code); }
-  void OpenAddress(const std::wstring& a) override { addresses.push_back(a); }
+  bool OpenAddress(const std::wstring& a) override {
+    addresses.push_back(a);
+    return browser;
+  }
+  std::wstring TakeFailedAddress() override {
+    std::wstring a;
+    a.swap(failedAddress);
+    return a;
+  }
   void ShowAbout(HWND) override { ++abouts; }
 
   bool shown = false;
+  bool browser = true;   // whether OpenAddress finds a handler
+  bool trayHost = true;  // whether a notification area shows the icon
+  std::wstring failedAddress;  // what the handler could not open, later
   int adds = 0;
   int abouts = 0;
   ui::TrayTexts texts;

@@ -194,10 +194,13 @@ TEST_F(MainWindowNoticesTest, ASilentUpdateServerHoldsNeitherTheWorkerNorTheWind
   EXPECT_TRUE(server.RequestLines().empty() || dlg->GetUpdateLines().updateState == 0);
   dlg->GetUpdateNotice().WaitForCheck();
   Pump();
-  // No answer: nothing offered, the state line as the version left it.
+  // No answer: nothing offered, and the state line says the check failed
+  // (never "up to date").
   EXPECT_EQ(questions, 0);
-  EXPECT_EQ(dlg->GetUpdateLines().updateState, 0);
-  EXPECT_EQ(dlg->GetUpdateLines().stateLine, shell::GetText(580));
+  EXPECT_EQ(dlg->GetUpdateLines().updateState, ui::UpdateLines::kFailed);
+  const std::wstring failed = shell::GetText(702).substr(0, shell::GetText(702).find(L"%s"));
+  EXPECT_EQ(dlg->GetUpdateLines().stateLine.substr(0, failed.size()), failed);
+  EXPECT_FALSE(dlg->GetUpdateLines().updateButtonEnabled);
 }
 
 // --- About, animation timer, caption --------------------------------------------------------

@@ -224,10 +224,10 @@ TEST_F(PerformancePageTest, SensorBitsThePageDoesNotShowAreKept) {
   auto dlg = OpenOnPerformanceTab(1);
   dlg->Store().SetConfigInt(dlg->GetCurrentProfile(), L"sensor_flag", 0x01 | 0x10);
   Page(*dlg).RefreshDPI();
-  ClickControl(*dlg, PerformancePage::kSensorSync);  // motion sync off
-  EXPECT_EQ(Stored(*dlg, L"sensor_flag"), 0x01);
+  // Motion sync (0x10) has no field on the mouse: not offered, and kept.
+  EXPECT_FALSE(Get<DUI::CCheckButton>(*dlg, PerformancePage::kSensorSync)->IsVisible());
   ClickControl(*dlg, PerformancePage::kSensorRipple);
-  EXPECT_EQ(Stored(*dlg, L"sensor_flag"), 0x01 | 0x08);
+  EXPECT_EQ(Stored(*dlg, L"sensor_flag"), 0x01 | 0x10 | 0x08);
   EXPECT_EQ(dlg->Worker().Jobs().Codes(), std::vector<int>{DeviceWorker::kJobLiftOff});
 }
 
@@ -309,8 +309,10 @@ TEST_F(PerformancePageTest, TheModelFlagsShowOrLeaveOutTheLiftOffAndSensorAreas)
     EXPECT_EQ(lift->IsVisible() != 0, c.lift) << "type " << c.type;
     EXPECT_EQ(sensor->IsVisible() != 0, c.sensor) << "type " << c.type;
     EXPECT_EQ(Get<DUI::CRadioButton>(*dlg, PerformancePage::kLift1)->IsVisible() != 0, c.lift) << "type " << c.type;
-    EXPECT_EQ(Get<DUI::CCheckButton>(*dlg, PerformancePage::kSensorSync)->IsVisible() != 0, c.sensor)
+    EXPECT_EQ(Get<DUI::CCheckButton>(*dlg, PerformancePage::kSensorRipple)->IsVisible() != 0, c.sensor)
         << "type " << c.type;
+    // Motion sync never: the mouse's sensor command has no field for it.
+    EXPECT_FALSE(Get<DUI::CCheckButton>(*dlg, PerformancePage::kSensorSync)->IsVisible()) << "type " << c.type;
     // Alone in its row, the lift-off area is as wide as the page.
     EXPECT_EQ(lift->GetRect().Width() == page.Width(), c.lift && !c.sensor) << "type " << c.type;
   }

@@ -58,12 +58,9 @@ TEST_F(RecordEditDlgTest, CapturesAKeyOrAClickOnTheFieldAndAnswersByItsButtons) 
          ClickControl(RecordEditDlg::kConfirmId);
        },
        true, 'B', L"B"},
-      {"Escape is a key to capture, not a way out",
-       [] {
-         platform::headless::InjectKeyPress(VK_ESCAPE);
-         ClickControl(RecordEditDlg::kConfirmId);
-       },
-       true, VK_ESCAPE, nullptr},
+      {"Escape leaves the dialog as in every dialog, capturing nothing",
+       [] { platform::headless::InjectKeyPress(VK_ESCAPE); },
+       false, 0, L""},
       {"a key, then the close button",
        [] {
          platform::headless::InjectKeyPress('A');

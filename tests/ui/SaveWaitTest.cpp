@@ -103,5 +103,65 @@ TEST_F(SaveWaitTest, LayoutAndRestartOfTheProgress) {
   owner.DestroyWindow();
 }
 
+TEST_F(SaveWaitTest, TheWriteDoneClosesItAfterAShortMinimum) {
+  Driver owner;
+  owner.Open();
+  SaveWaitDlg wait;
+  ASSERT_NE(wait.CreateWait(owner.GetSafeHwnd()), nullptr);
+  Pump();
+  // Done at once: it stays the minimum, not the 2 s.
+  wait.Finish();
+  Advance(SaveWaitDlg::kMinShowMs - 1);
+  EXPECT_TRUE(wait.IsWindowVisible());
+  Advance(1);
+  EXPECT_FALSE(wait.IsWindowVisible());
+  // Done later than the minimum: it goes at once.
+  wait.Restart();
+  Advance(SaveWaitDlg::kMinShowMs + 100);
+  EXPECT_TRUE(wait.IsWindowVisible());
+  wait.Finish();
+  Pump();
+  EXPECT_FALSE(wait.IsWindowVisible());
+  // Its bar steps at the frame rate, not every 2 ms.
+  EXPECT_GE(SaveWaitDlg::kProgressPeriodMs, 15u);
+  wait.DestroyWindow();
+  owner.DestroyWindow();
+}
+
+// Records the presses that reach it.
+class ClickOwner : public Driver {
+ public:
+  LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) {
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      platform::ClientToScreen(GetSafeHwnd(), &pt);
+      presses.push_back({msg, pt});
+    }
+    return Driver::OnWindowMessage(msg, wParam, lParam);
+  }
+  std::vector<std::pair<UINT, POINT>> presses;
+};
+
+TEST_F(SaveWaitTest, AClickOnTheNoticeReachesTheWindowBeneath) {
+  ClickOwner owner;
+  owner.Open();
+  SaveWaitDlg wait;
+  ASSERT_NE(wait.CreateWait(owner.GetSafeHwnd()), nullptr);
+  Pump();
+  ASSERT_TRUE(wait.IsWindowVisible());
+  platform::headless::AdvanceTime(1000);
+  platform::headless::InjectClick(wait.GetSafeHwnd(), 40, 50);
+  Pump();
+  POINT at{40, 50};
+  platform::ClientToScreen(wait.GetSafeHwnd(), &at);
+  ASSERT_EQ(owner.presses.size(), 2u);
+  EXPECT_EQ(owner.presses[0].first, UINT(WM_LBUTTONDOWN));
+  EXPECT_EQ(owner.presses[1].first, UINT(WM_LBUTTONUP));
+  EXPECT_EQ(owner.presses[0].second.x, at.x);
+  EXPECT_EQ(owner.presses[0].second.y, at.y);
+  wait.DestroyWindow();
+  owner.DestroyWindow();
+}
+
 }  // namespace
 }  // namespace ui_test

@@ -240,6 +240,11 @@ TEST_F(SettingsPageTest, ARestoreReadsEveryMouseAgain) {
   EXPECT_EQ(CountJobs(*dlg, DeviceWorker::kJobFactoryRestore), 1);
 }
 
+std::wstring SoftwareAnswer(const std::wstring& version) {
+  std::wstring text = shell::GetText(703);
+  return text.replace(text.find(L"%s"), 2, version);
+}
+
 TEST_F(SettingsPageTest, UpdateButtonsAndLinks) {
   auto dlg = OpenSettings();
   const Catalog& catalog = dlg->GetCatalog();
@@ -249,8 +254,10 @@ TEST_F(SettingsPageTest, UpdateButtonsAndLinks) {
     std::wstring box;      // empty: none
     std::wstring address;  // empty: none
   } cases[] = {
-      {SettingsPage::kCheckUpdate, shell::GetText(552) + L"|" + shell::GetText(580) + L"|0", L""},
-      {SettingsPage::kSoftwareUpdate, shell::GetText(552) + L"|" + shell::GetText(580) + L"|0", L""},
+      // No mouse: nothing to check, and the box says why.
+      {SettingsPage::kCheckUpdate, shell::GetText(552) + L"|" + shell::GetText(57) + L"|0", L""},
+      // The program's own version, and where its updates come from.
+      {SettingsPage::kSoftwareUpdate, shell::GetText(612) + L"|" + SoftwareAnswer(catalog.version) + L"|0", L""},
       {SettingsPage::kWebsite, L"", catalog.website},
       {SettingsPage::kFeedback, L"", catalog.feedback},
       {SettingsPage::kQuestion, L"", catalog.qa},
@@ -307,11 +314,27 @@ TEST_F(SettingsPageTest, TheFirmwareButtonOpensTheModelsAddress) {
   EXPECT_EQ(dlg->Worker().Jobs().Codes().size(), queued);
 }
 
+TEST(SettingsPageNames, ALanguageWhoseScriptNoFontDrawsIsNamedInLatinScript) {
+  struct Case {
+    int index;
+    bool drawn;
+    const wchar_t* name;
+  } cases[] = {
+      {0, true, L"简体中文"},   {0, false, L"Chinese (Simplified)"},
+      {3, true, L"日本語にほんご"}, {3, false, L"Japanese"},
+      {4, false, L"Korean"},   {5, true, L"Українська Мова"},
+      {1, false, L"English"},  {6, true, L""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SettingsPage::LanguageDisplayName(c.index, c.drawn), c.name) << c.index << " " << c.drawn;
+  }
+}
+
 TEST_F(SettingsPageTest, FirmwareLineTakesTheFirstAndLastTwoHexDigits) {
   struct Case {
     int release;
     const wchar_t* version;
-  } cases[] = {{0x0105, L"v1.05"}, {0x1234, L"v1.34"}, {0x0231, L"v2.31"}, {0, L"v0.0"}};
+  } cases[] = {{0x0105, L"V1.05"}, {0x1234, L"V1.34"}, {0x0231, L"V2.31"}, {0x01AB, L"V1.AB"}, {0, L"V0.0"}};
   for (const Case& c : cases) {
     EXPECT_EQ(SettingsPage::FirmwareLine(c.release), shell::GetText(551) + L": " + c.version) << c.release;
   }
@@ -327,7 +350,7 @@ TEST_F(SettingsPageTest, PickingEnglishSwitchesEveryTextWithoutARestart) {
   constexpr int zh = shell::kLangChineseSimplified, en = shell::kLangEnglish;
   MComboBox* languages = Control<MComboBox>(*dlg, SettingsPage::kLanguage);
   EXPECT_EQ(languages->GetCurData(), zh);
-  EXPECT_EQ(Control<MText>(*dlg, SettingsPage::kCaption)->GetTitle(), text(zh, 76));
+  EXPECT_EQ(Control<MText>(*dlg, SettingsPage::kCaption)->GetTitle(), text(zh, 706));
   EXPECT_EQ(host_.texts.quit, text(zh, 12));
 
   // Picked in the drop-down, as a user does.
@@ -352,7 +375,7 @@ TEST_F(SettingsPageTest, PickingEnglishSwitchesEveryTextWithoutARestart) {
     MControlFont* control;
     int id;
   } shown[] = {
-      {Control<MControlFont>(*dlg, SettingsPage::kCaption), 76},
+      {Control<MControlFont>(*dlg, SettingsPage::kCaption), 706},
       {Control<MControlFont>(*dlg, SettingsPage::kLanguageLabel), 600},
       {Control<MControlFont>(*dlg, SettingsPage::kAutostart), 604},
       {Control<MControlFont>(*dlg, SettingsPage::kCloseExits), 609},

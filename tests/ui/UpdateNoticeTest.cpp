@@ -65,6 +65,8 @@ class UpdateNoticeTest : public UiTest {
 
 TEST_F(UpdateNoticeTest, CheckAgainstALocalServerGivesTheLines) {
   const std::wstring latest = shell::GetText(582), upToDate = shell::GetText(580);
+  // The failure's text up to its cause.
+  const std::wstring failed = shell::GetText(702).substr(0, shell::GetText(702).find(L"%s"));
   struct Case {
     HttpScript reply;
     int state;
@@ -76,9 +78,10 @@ TEST_F(UpdateNoticeTest, CheckAgainstALocalServerGivesTheLines) {
       {{200, "130"}, 2, upToDate, false, false},
       {{200, "129"}, 2, upToDate, false, false},
       {{200, "1.31"}, 1, latest + L": V1.31", true, true},  // other number of parts: newer
-      // No usable answer: the lines stay as the firmware version left them.
-      {{404, "131"}, 0, upToDate, true, false},
-      {{200, "1234567890"}, 0, upToDate, true, false},
+      // No usable answer: the check failed, and the line says so (never
+      // "up to date"); nothing can be fetched.
+      {{404, "131"}, 3, failed, false, false},
+      {{200, "1234567890"}, 3, failed, false, false},
   };
   for (const Case& c : cases) {
     LocalHttpServer server(c.reply);
@@ -95,7 +98,9 @@ TEST_F(UpdateNoticeTest, CheckAgainstALocalServerGivesTheLines) {
     queue.RunAll();
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].firmwareLine, shell::GetText(551) + L": V1.30");
-    EXPECT_TRUE(reported[0].updateButtonEnabled);
+    // Before a check nothing is claimed about the firmware.
+    EXPECT_FALSE(reported[0].updateButtonEnabled);
+    EXPECT_EQ(reported[0].stateLine, shell::GetText(700));
 
     const std::thread::id self = std::this_thread::get_id();
     notice.StartCheck();
@@ -103,9 +108,13 @@ TEST_F(UpdateNoticeTest, CheckAgainstALocalServerGivesTheLines) {
     queue.RunAll();
     const std::string body = c.reply.body;
     EXPECT_EQ(notice.Lines().updateState, c.state) << body;
-    EXPECT_EQ(notice.Lines().stateLine, c.stateLine) << body;
+    EXPECT_EQ(notice.Lines().stateLine.substr(0, c.stateLine.size()), c.stateLine) << body;
     EXPECT_EQ(notice.Lines().updateButtonEnabled, c.buttonEnabled) << body;
-    EXPECT_EQ(reported.size(), c.state == 0 ? 1u : 2u) << body;
+    // The version, "checking", and the outcome.
+    ASSERT_EQ(reported.size(), 3u) << body;
+    EXPECT_TRUE(reported[1].checking);
+    EXPECT_EQ(reported[1].stateLine, shell::GetText(701));
+    EXPECT_FALSE(reported[2].checking);
     EXPECT_EQ(offers.size(), c.offered ? 1u : 0u) << body;
     if (c.offered && !offers.empty()) {
       EXPECT_EQ(offers[0], platform::FromUtf8(body.substr(0, body.find('\r'))));
@@ -129,12 +138,13 @@ TEST_F(UpdateNoticeTest, ResultOfADestroyedNoticeIsDropped) {
     notice.SetHttpOptions(ShortTimeouts());
     notice.SetFirmwareAddress(platform::FromUtf8(server.Address()));
     notice.ShowFirmwareVersion(0x0130);
-    notice.StartCheck();
+    notice.StartCheck();  // says "checking" at once, on this thread
     notice.WaitForCheck();
   }
+  const int before = reports;
   // The window queue runs the tasks after the notice is gone: they do nothing.
   queue.RunAll();
-  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(reports, before);
 }
 
 

@@ -1,6 +1,7 @@
 #include "toolkit/controls/CDeviceList.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 
 #include "toolkit/core/ControlRegistry.h"
@@ -22,6 +23,17 @@ QELT_REGISTER_CONTROL(L"CDeviceList", [](MObject* p, UINT id, CRect r, const wch
 })
 
 namespace {
+
+// A release number as the program shows firmware versions: "V", the first
+// hexadecimal digit, a point and the last two (0x0101 gives V1.01).
+CString VersionText(int release) {
+  wchar_t hex[16];
+  std::swprintf(hex, 16, L"%X", unsigned(release));
+  const CString digits = hex;
+  const CString lastTwo = digits.size() > 2 ? digits.substr(digits.size() - 2) : digits;
+  return L"V" + digits.substr(0, 1) + L"." + lastTwo;
+}
+
 constexpr int kMargin = 14;
 constexpr int kNameHeight = 26;
 constexpr int kLineHeight = 20;
@@ -347,14 +359,13 @@ void CDeviceList::DrawDevice(HDC dc, const Device& device) {
   platform::FontSpec nameFont = FontSpecFor();
   nameFont.pixelSize = 17;
   CRect nameRect(textBox.left, textBox.top, textBox.right, textBox.top + kNameHeight);
-  MRender::DrawTextARGB(dc, nameRect, device.name.c_str(), m_textColor, &nameFont,
-                        align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+  DrawFitText(dc, nameRect, device.name, m_textColor, nameFont, align | DT_VCENTER, TextFitLimits{false});
   platform::FontSpec smallFont = FontSpecFor();
   smallFont.pixelSize = 13;
   CRect versionRect(textBox.left, nameRect.bottom, textBox.right, nameRect.bottom + kLineHeight);
-  const CString version = m_versionDesc + L" " + std::to_wstring(device.version);
-  MRender::DrawTextARGB(dc, versionRect, version.c_str(), Color(kSecondaryText), &smallFont,
-                        align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+  const CString version = m_versionDesc + L" " + VersionText(device.version);
+  DrawFitText(dc, versionRect, version, Color(kSecondaryText), smallFont, align | DT_VCENTER,
+              TextFitLimits{false});
   // The bottom row: connection mode, then the battery when it reports.
   const bool battery = device.battery > 0 || device.charging != 0;
   const int batteryWidth = battery && m_batteryBkg.image != nullptr

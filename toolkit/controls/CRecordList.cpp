@@ -636,8 +636,7 @@ void CRecordList::DrawItem(HDC dc, int index, CRect row) {
   }
   if (!editing) {
     CRect text = toRow(TextRect(index));
-    MRender::DrawTextARGB(dc, text, item.text.c_str(), m_textColor, GetGDIFont(),
-                          DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    DrawFitText(dc, text, item.text, m_textColor, *GetGDIFont(), DT_LEFT | DT_VCENTER, TextFitLimits{false});
   }
 }
 

@@ -136,8 +136,7 @@ void MacroList::DrawItem(HDC dc, int index, CRect row) {
   }
   const bool editing = index == m_editIndex && GetEditor() != nullptr && GetEditor()->IsOpen();
   if (!editing) {
-    MRender::DrawTextARGB(dc, text, item.text.c_str(), m_textColor, GetGDIFont(),
-                          m_hAlign | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    DrawFitText(dc, text, item.text, m_textColor, *GetGDIFont(), m_hAlign | DT_VCENTER, TextFitLimits{false});
   }
 }
 

@@ -95,6 +95,29 @@ CRect MouseCtrl::LabelRectFor(int side, CPoint a, CPoint b, float s) {
   return CRect(Round(x - 67 * s), Round(y - 13 * s), Round(x - 3 * s), Round(y + 13 * s));
 }
 
+CRect MouseCtrl::FitLabel(CRect label, int side, const CString& text, int w, int h) {
+  // The label grows away from its line to the width of its name, as far as
+  // the control allows; a name that is still too wide gets a second line.
+  const platform::FontSpec font = *GetGDIFont();
+  const int pad = Round(10 * m_scale);
+  const int room = side == 1 ? std::max(0, w - 1 - label.left) : std::max(0, label.right - 1);
+  const int want = std::min(room, int(std::ceil(TextFit::Width(text, font))) + pad);
+  if (want > label.Width()) {
+    if (side == 1) label.right = label.left + want;
+    else label.left = label.right - want;
+  }
+  if (TextFit::Width(text, font) + pad > label.Width() + 1) {
+    const int lineHeight = int(std::ceil(platform::GetFontMetrics(font).height));
+    const int cy = label.CenterPoint().y;
+    const int tall = std::min(h, 2 * lineHeight + Round(4 * m_scale));
+    if (tall > label.Height()) {
+      label.top = std::max(0, cy - tall / 2);
+      label.bottom = label.top + tall;
+    }
+  }
+  return label;
+}
+
 void MouseCtrl::DrawControl(HDC& dc, CRect) {
   const int w = m_rect.Width(), h = m_rect.Height();
   if (w <= 0 || h <= 0) return;
@@ -119,15 +142,16 @@ void MouseCtrl::DrawControl(HDC& dc, CRect) {
       const platform::PointF dot = item.side == 1 ? platform::PointF{a.x - 5 * s, a.y - 3 * s}
                                                   : platform::PointF{b.x - s, b.y - 3 * s};
       canvas.DrawEllipse({dot.x, dot.y, kDotDiameter * s, kDotDiameter * s}, pen);
-      item.labelRect = LabelRectFor(item.side, item.a, item.b, s);
+      item.labelRect = FitLabel(LabelRectFor(item.side, item.a, item.b, s), item.side, item.text, w, h);
       if (m_image != nullptr && m_imageWidth > 0) {
         const int frame = (lit && twoFrames) ? 1 : 0;
         MRender::DrawImageFrame(m_cacheDC, m_image, item.labelRect, frame * m_imageWidth, 0, m_imageWidth,
                                 m_imageHeight, kBoxCorner);
       }
       CRect text = item.labelRect;
-      MRender::DrawTextARGB(m_cacheDC, text, item.text.c_str(), lit ? Color(kHighlightText) : m_textColor,
-                            GetGDIFont(), DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+      text.DeflateRect(Round(3 * s), 0);
+      DrawFitText(m_cacheDC, text, item.text, lit ? Color(kHighlightText) : m_textColor, *GetGDIFont(),
+                  DT_CENTER | DT_VCENTER);
     }
   }
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);

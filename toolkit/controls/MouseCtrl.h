@@ -45,6 +45,9 @@ class MouseCtrl : public ItemPanel {
 
   // The label rectangle of a callout at scale s (where the drawing puts it).
   static CRect LabelRectFor(int side, CPoint a, CPoint b, float s);
+  // The label rect widened (and made two lines high) to hold text, within
+  // the control's w x h.
+  CRect FitLabel(CRect label, int side, const CString& text, int w, int h);
 
   void DrawControl(HDC& dc, CRect clip) override;
 

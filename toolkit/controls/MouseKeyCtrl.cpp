@@ -107,7 +107,14 @@ void MouseKeyCtrl::DrawControl(HDC& dc, CRect) {
     const bool twoFrames = m_image != nullptr && m_imageWidth > 0 && m_image->Width() >= 2 * m_imageWidth;
     std::lock_guard guard(m_itemsLock);
     const int rowHeight = Scaled(kRowHeight);
-    const int nameLeft = Scaled(10), nameRight = Scaled(80);
+    // The name column is as wide as the widest name (within half the
+    // row), so names that differ only at their end can be told apart.
+    const platform::FontSpec font = *GetGDIFont();
+    float widest = 0;
+    for (const MouseKeyItem& item : m_items) widest = std::max(widest, TextFit::Width(item.name, font));
+    const int nameLeft = Scaled(10);
+    const int nameRight =
+        nameLeft + std::clamp(int(widest) + Scaled(14), Scaled(70), std::max(Scaled(70), w / 2 - nameLeft));
     for (size_t i = 0; i < m_items.size(); ++i) {
       MouseKeyItem& item = m_items[i];
       const int top = int(i) * (rowHeight + kRowGap);
@@ -118,10 +125,10 @@ void MouseKeyCtrl::DrawControl(HDC& dc, CRect) {
         MRender::DrawImage(m_cacheDC, m_image, item.rowRect, frame * m_imageWidth, 0, m_imageWidth, m_imageHeight);
       }
       CRect name(nameLeft, top, nameRight, top + rowHeight);
-      MRender::DrawTextARGB(m_cacheDC, name, item.name.c_str(), Color(kNameColour), GetGDIFont(), kTextFormat);
+      DrawFitText(m_cacheDC, name, item.name, Color(kNameColour), font, kTextFormat);
       // The description keeps the name's margin from the right edge.
       CRect desc(nameRight, top, std::max(nameRight, w - nameLeft), top + rowHeight);
-      MRender::DrawTextARGB(m_cacheDC, desc, item.description.c_str(), m_textColor, GetGDIFont(), kTextFormat);
+      DrawFitText(m_cacheDC, desc, item.description, m_textColor, font, kTextFormat);
     }
   }
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);

@@ -110,8 +110,7 @@ void ReporteCtrl::DrawControl(HDC& dc, CRect) {
       MRender::DrawRoundRectange(m_cacheDC, float(left), 1.0f, float(Scaled(kCardWidth - 2)), float(h - 2),
                                  kCornerFactor, outline, kOutline, true, Color(kCardColour));
       CRect text(left, 0, left + Scaled(kCardWidth - 2), h);
-      MRender::DrawTextARGB(m_cacheDC, text, item.title.c_str(), m_textColor, GetGDIFont(),
-                            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+      DrawFitText(m_cacheDC, text, item.title, m_textColor, *GetGDIFont(), DT_CENTER | DT_VCENTER);
     }
   }
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);

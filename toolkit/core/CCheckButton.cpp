@@ -1,5 +1,7 @@
 #include "toolkit/core/CCheckButton.h"
 
+#include <algorithm>
+
 #include "toolkit/core/ControlRegistry.h"
 
 namespace DUI {
@@ -123,15 +125,10 @@ void CCheckButton::RenderColumn(int i, int w, int h) {
   }
   if (m_title.empty()) return;
   const Color colour = (i == 3 || i == 7) ? Color(kDisabledText) : i >= 4 ? m_checkedColor : m_textColor;
-  const CSize text = MRender::GetTextBounds(FontSpecFor(), m_title);
-  // The alignment places the title within the room right of the box.
+  // The title takes the room right of the box, with the control's alignment.
   const int left = boxWidth + 8, right = w - 3;
-  const int room = right - left;
-  const int dx = m_hAlign == DT_CENTER ? (room - text.cx) / 2 : m_hAlign == DT_RIGHT ? room - text.cx : 0;
-  const int dy = m_vAlign == DT_VCENTER ? (h - text.cy) / 2 : m_vAlign == DT_BOTTOM ? h - text.cy : 0;
-  CRect box(x0 + left + (dx > 0 ? dx : 0), dy + 2, x0 + right, dy + 2 + text.cy);
-  MRender::DrawTextARGB(m_cacheDC, box, m_title.c_str(), colour, GetGDIFont(),
-                        DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS);
+  CRect box(x0 + left, 0, x0 + std::max(left, right), h);
+  DrawFitText(m_cacheDC, box, m_title, colour, *GetGDIFont(), m_hAlign | m_vAlign);
 }
 
 void CCheckButton::DrawControl(HDC& dc, CRect) {

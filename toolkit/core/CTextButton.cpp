@@ -56,8 +56,7 @@ void CTextButton::DrawControl(HDC& dc, CRect) {
       MRender::BitBlt(m_cacheDC, i * w, 0, w, h, dc, m_rect.left, m_rect.top);
       CRect box(i * w, 0, (i + 1) * w, h);
       if (!m_title.empty()) {
-        MRender::DrawTextARGB(m_cacheDC, box, m_title.c_str(), m_colours[i], GetGDIFont(),
-                              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_WORD_ELLIPSIS);
+        DrawFitText(m_cacheDC, box, m_title, m_colours[i], *GetGDIFont(), DT_CENTER | DT_VCENTER);
       }
     }
   }

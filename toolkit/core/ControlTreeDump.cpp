@@ -79,6 +79,8 @@ struct Walk {
     e.enabled = control->IsEnabled() ? 1 : 0;
     e.state = ControlTreeDump::StateOf(*control);
     e.text = ControlTreeDump::TextOf(*control);
+    e.clipped = control->IsTextClipped() ? 1 : 0;
+    e.tip = control->GetHoverTip();
     const bool shown = e.shown != 0;
     const CString path = e.path;
     out.push_back(std::move(e));
@@ -183,7 +185,9 @@ CString ControlTreeDump::FormatLine(const ControlTreeEntry& e) {
   AppendNumber(line, L"visible", e.visible);
   AppendNumber(line, L"shown", e.shown);
   AppendNumber(line, L"enabled", e.enabled);
+  if (e.clipped) AppendNumber(line, L"clipped", 1);
   line += L" state=" + (e.state.empty() ? CString(L"-") : e.state);
+  if (!e.tip.empty()) line += L" tip=" + Quote(e.tip);
   line += L" text=" + Quote(e.text);
   return line;
 }

@@ -388,8 +388,7 @@ void DListBox::DrawItem(HDC dc, int index, CRect row) {
   }
   // One line, ended with an ellipsis when the name is longer than the row.
   if (!editing) {
-    MRender::DrawTextARGB(dc, text, item.text.c_str(), m_textColor, GetGDIFont(),
-                          m_hAlign | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    DrawFitText(dc, text, item.text, m_textColor, *GetGDIFont(), m_hAlign | DT_VCENTER, TextFitLimits{false});
   }
 }
 

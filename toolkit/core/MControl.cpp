@@ -159,6 +159,45 @@ void MControl::ClearTooltip() {
 
 CString MControl::GetTooltip() const { return m_tooltip; }
 
+void MControl::NoteTextFit(const CString& text, bool cut, CRect drawn) {
+  const unsigned generation = m_manager != nullptr ? m_manager->GetPaintGeneration() : 0;
+  if (generation != m_cutGeneration) {
+    m_cutTexts.clear();
+    m_cutGeneration = generation;
+  }
+  if (!cut || text.empty()) return;
+  for (const CutText& c : m_cutTexts) {
+    if (c.text == text) return;
+  }
+  m_cutTexts.push_back(CutText{text, drawn});
+}
+
+std::vector<CString> MControl::GetClippedTexts() const {
+  std::vector<CString> texts;
+  for (const CutText& c : m_cutTexts) texts.push_back(c.text);
+  return texts;
+}
+
+CString MControl::GetHoverTip(const CPoint* pt) const {
+  std::vector<const CutText*> under;
+  if (pt != nullptr) {
+    const CPoint local(pt->x - m_rect.left, pt->y - m_rect.top);
+    for (const CutText& c : m_cutTexts) {
+      if (c.drawn.PtInRect(*pt) || c.drawn.PtInRect(local)) under.push_back(&c);
+    }
+  }
+  if (under.empty()) {
+    for (const CutText& c : m_cutTexts) under.push_back(&c);
+  }
+  CString tip = m_tooltip;
+  for (const CutText* c : under) {
+    if (c->text == m_tooltip) continue;
+    if (!tip.empty()) tip += L'\n';
+    tip += c->text;
+  }
+  return tip;
+}
+
 int MControl::SetCursorEx(const wchar_t* name) {
   if (name == nullptr) return 0;
   static const struct {
@@ -249,9 +288,10 @@ int MControl::OnMouseMove(UINT flags, CPoint pt) {
     if (m_pressedInside) return m_hotChild->OnMouseMove(flags, cp);
   }
   m_hotChild = nullptr;
-  if (m_manager != nullptr && !m_tooltip.empty() && PtInRect(pt) && OnCheckMouseResponse(flags, pt) &&
-      m_manager->GetTooltipOwner() != m_id) {
-    m_manager->SetTooltip(m_tooltip.c_str(), m_rect);
+  if (m_manager != nullptr && (!m_tooltip.empty() || !m_cutTexts.empty()) && PtInRect(pt) &&
+      OnCheckMouseResponse(flags, pt) && m_manager->GetTooltipOwner() != m_id) {
+    const CString tip = GetHoverTip(&pt);
+    m_manager->SetTooltip(tip.c_str(), m_rect);
     m_manager->SetTooltipOwner(m_id);
   }
   OnControlSetCursor(flags, pt);

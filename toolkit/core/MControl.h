@@ -89,6 +89,18 @@ class MControl : public MObject {
   void ClearTooltip();
   CString GetTooltip() const;
 
+  // Texts drawn cut. A control that draws a text with an ellipsis because it
+  // does not fit (TextFit) notes it here while painting; the notes of one
+  // paint replace those of the last. Hovering the control shows its own
+  // tooltip followed by the full texts, and "orvane --inspect" marks it.
+  void NoteTextFit(const CString& text, bool cut, CRect drawn);
+  bool IsTextClipped() const { return !m_cutTexts.empty(); }
+  std::vector<CString> GetClippedTexts() const;
+  // What hovering shows: the own tooltip, then the cut texts (those drawn
+  // under pt first, in the control's or the window's coordinates; all of
+  // them when none is under it, or when pt is null).
+  CString GetHoverTip(const CPoint* pt = nullptr) const;
+
   // "arrow", "wait", "cross", "sizewe", "sizens", "hand", "help"; any other
   // name leaves the cursor unchanged. Returns 0.
   int SetCursorEx(const wchar_t* name);
@@ -224,6 +236,12 @@ class MControl : public MObject {
   CSize m_animateSize;
   HDC m_animateDC = nullptr;
   CString m_tooltip;
+  struct CutText {
+    CString text;
+    CRect drawn;
+  };
+  std::vector<CutText> m_cutTexts;
+  unsigned m_cutGeneration = 0;
   HCURSOR m_cursor = 0;
   int m_mouseOutside = 1;
 };

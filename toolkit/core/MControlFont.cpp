@@ -120,22 +120,20 @@ void MControlFont::ClearGDIFont() { m_gdiFont.reset(); }
 
 void MControlFont::DrawControlText(HDC dc, CRect rect, const CString& text, Color colour, bool multiLine) {
   if (dc == nullptr || text.empty()) return;
-  if (m_gdiText) {
-    if (!multiLine) {
-      MRender::DrawTextARGB(dc, rect, text.c_str(), colour, GetGDIFont(),
-                            m_hAlign | m_vAlign | DT_SINGLELINE | DT_WORD_ELLIPSIS);
-      return;
-    }
-    // A multi-line text is measured first and drawn in a box of its own
-    // height centred vertically in the control.
-    CRect measure(0, 0, rect.Width(), 0);
-    const int height = MRender::DrawTextARGB(dc, measure, text.c_str(), colour, GetGDIFont(),
-                                             DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL);
-    CRect box(rect.left, rect.top + (rect.Height() - height) / 2, rect.right, 0);
-    box.bottom = box.top + height;
-    MRender::DrawTextARGB(dc, box, text.c_str(), colour, GetGDIFont(), m_hAlign | DT_WORDBREAK | DT_EDITCONTROL);
-    return;
+  platform::FontSpec fontSpec = m_gdiText ? *GetGDIFont() : FontSpecFor();
+  if (!m_gdiText && m_manager != nullptr && GetFontFamily(m_fontName.c_str()) != nullptr) {
+    fontSpec.family = m_fontFamily->GetFamilyName();
   }
+  // A text set multi-line wraps freely; any other wraps only when it does
+  // not fit on one line and the rect has room for more.
+  TextFitLimits limits;
+  limits.wrap = true;
+  (void)multiLine;
+  DrawFitText(dc, rect, text, colour, fontSpec, m_hAlign | m_vAlign, limits);
+}
+
+void MControlFont::DrawTypedText(HDC dc, CRect rect, const CString& text, Color colour) {
+  if (dc == nullptr || text.empty()) return;
   if (m_manager != nullptr) GetFontFamily(m_fontName.c_str());
   platform::FontSpec fontSpec = FontSpecFor();
   if (m_fontFamily != nullptr) fontSpec.family = m_fontFamily->GetFamilyName();
@@ -144,12 +142,41 @@ void MControlFont::DrawControlText(HDC dc, CRect rect, const CString& text, Colo
                                                                             : platform::HAlign::Left;
   format.vAlign = m_vAlign == 4 ? platform::VAlign::Center : m_vAlign == 8 ? platform::VAlign::Bottom
                                                                             : platform::VAlign::Top;
-  format.wrap = multiLine;
   platform::Canvas& canvas = dc->Canvas();
   canvas.Save();
   canvas.ClipRect(RECT(rect));
   canvas.DrawText(text, platform::RectF::FromRect(rect), fontSpec, colour.GetValue(), format);
   canvas.Restore();
+}
+
+bool MControlFont::DrawFitText(HDC dc, CRect rect, const CString& text, Color colour, platform::FontSpec font,
+                               UINT format, const TextFitLimits& limits) {
+  if (dc == nullptr || text.empty() || rect.Width() <= 0) return false;
+  const TextFitResult fit = TextFit::Fit(text, font, float(rect.Width()), float(rect.Height()), limits);
+  font.pixelSize = fit.pixelSize;
+  platform::TextFormat f;
+  const UINT h = format & (DT_CENTER | DT_RIGHT), v = format & (DT_VCENTER | DT_BOTTOM);
+  f.hAlign = h == DT_CENTER ? platform::HAlign::Center : h == DT_RIGHT ? platform::HAlign::Right
+                                                                      : platform::HAlign::Left;
+  f.vAlign = v == DT_VCENTER ? platform::VAlign::Center : v == DT_BOTTOM ? platform::VAlign::Bottom
+                                                                        : platform::VAlign::Top;
+  f.ellipsis = fit.cut;
+  // Lines of their own are aligned inside the box (each one fits it; the
+  // box is a little wider so that rounding never breaks one again).
+  f.wrap = fit.lines > 1;
+  platform::RectF box = platform::RectF::FromRect(rect);
+  if (f.wrap) {
+    // Widened away from the aligned edge, so that edge stays where it is.
+    box.x -= f.hAlign == platform::HAlign::Center ? 2 : f.hAlign == platform::HAlign::Right ? 4 : 0;
+    box.width += 4;
+  }
+  platform::Canvas& canvas = dc->Canvas();
+  canvas.Save();
+  canvas.ClipRect(RECT(rect));
+  canvas.DrawText(fit.text, box, font, colour.GetValue(), f);
+  canvas.Restore();
+  NoteTextFit(text, fit.cut, rect);
+  return fit.cut;
 }
 
 }  // namespace DUI

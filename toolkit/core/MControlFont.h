@@ -9,6 +9,7 @@
 #include "toolkit/core/FontFamily.h"
 #include "toolkit/core/MControl.h"
 #include "toolkit/core/MRender.h"
+#include "toolkit/core/TextFit.h"
 
 namespace DUI {
 
@@ -71,6 +72,15 @@ class MControlFont : public MControl {
   // GDI-text flag is set, else one line clipped to the rect (or wrapped when
   // multiLine).
   void DrawControlText(HDC dc, CRect rect, const CString& text, Color colour, bool multiLine = false);
+  // Draws text laid out to rect (TextFit: wrapped where the rect is tall
+  // enough, else smaller, else cut with an ellipsis) with font and the DT_
+  // alignment bits of format; a cut text is noted (NoteTextFit). Returns
+  // true when the text was cut.
+  bool DrawFitText(HDC dc, CRect rect, const CString& text, Color colour, platform::FontSpec font, UINT format,
+                   const TextFitLimits& limits = {});
+  // Draws a text the user typed as it is: one line at the control's font,
+  // clipped to rect, the way the field's editor shows it (edit fields).
+  void DrawTypedText(HDC dc, CRect rect, const CString& text, Color colour);
   // The font as the text engine takes it.
   platform::FontSpec FontSpecFor() const;
 

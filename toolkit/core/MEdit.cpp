@@ -217,7 +217,7 @@ void MEdit::DrawControl(HDC& dc, CRect) {
         if (m_password) {
           shown = TextEditor::PasswordMarks(m_title, TextEditor::DrawablePasswordChar(m_passwordChar, FontSpecFor()));
         }
-        DrawControlText(m_cacheDC, text, shown, m_enabled ? m_textColor : Color(0xFF808080));
+        DrawTypedText(m_cacheDC, text, shown, m_enabled ? m_textColor : Color(0xFF808080));
       } else if (!m_hint.empty()) {
         DrawControlText(m_cacheDC, text, m_hint, Color(kHintColour));
       }

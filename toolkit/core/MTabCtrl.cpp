@@ -315,11 +315,11 @@ int MTabCtrl::OnControlLButtonDown(UINT, CPoint pt) {
 
 int MTabCtrl::OnControlLButtonUp(UINT, CPoint) { return m_enabled ? 1 : 0; }
 
-float MTabCtrl::TitleWidth(const CString& title) {
+platform::FontSpec MTabCtrl::TitleFont() {
   if (m_manager != nullptr) GetFontFamily(m_fontName.c_str());
   platform::FontSpec font = FontSpecFor();
   if (m_fontFamily != nullptr) font.family = m_fontFamily->GetFamilyName();
-  return platform::MeasureText(title, font).width;
+  return font;
 }
 
 void MTabCtrl::DrawControl(HDC& dc, CRect) {
@@ -352,10 +352,14 @@ void MTabCtrl::DrawControl(HDC& dc, CRect) {
           MRender::DrawImage(m_cacheDC, item.icon, r, sx, 0, item.frameWidth, item.height);
         } else {
           const bool titled = !item.title.empty() && r.Height() >= item.height + kTitleHeight;
-          // A title wider than the tab takes a second line when the tab is
-          // tall enough for it, instead of being cut at both ends.
-          const bool twoLines = titled && r.Height() >= item.height + kTitleHeight + kSecondLineHeight &&
-                                TitleWidth(item.title) > float(r.Width() - 4);
+          // A title that does not fit on one line, even a little smaller,
+          // takes a second line when the tab is tall enough for it; lines
+          // break between words only (TextFit).
+          TextFitLimits oneLine;
+          oneLine.wrap = false;
+          const bool twoLines =
+              titled && r.Height() >= item.height + kTitleHeight + kSecondLineHeight &&
+              TextFit::Fit(item.title, TitleFont(), float(r.Width() - 4), float(kTitleHeight), oneLine).cut;
           const int block = item.height + (titled ? kTitleHeight : 0) + (twoLines ? kSecondLineHeight : 0);
           const int x = r.left + (r.Width() - item.frameWidth) / 2;
           const int y = r.top + (r.Height() - block) / 2;

@@ -161,7 +161,7 @@ void NumberEdit::DrawControl(HDC& dc, CRect) {
     if (!open) {
       CRect text = GetTextRect();
       text.OffsetRect(-m_rect.left, -m_rect.top);
-      DrawControlText(m_cacheDC, text, m_title, m_enabled ? m_textColor : Color(0xFF808080));
+      DrawTypedText(m_cacheDC, text, m_title, m_enabled ? m_textColor : Color(0xFF808080));
     }
   }
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);

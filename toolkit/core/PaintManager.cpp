@@ -11,6 +11,7 @@
 #include "toolkit/core/MDialog.h"
 #include "toolkit/core/Manager.h"
 #include "toolkit/core/TextEditor.h"
+#include "toolkit/core/MPanel.h"
 #include "toolkit/core/TooltipWnd.h"
 
 namespace DUI {
@@ -861,7 +862,44 @@ int PaintManager::OnMouseMove(UINT flags, CPoint pt) {
     if (c->IsVisible() && c->GetRresponse() && c->PtInRect(pt)) hover = c;
   }
   m_hover = hover;
+  // A label that takes no input still shows the full text it had to cut.
+  if (m_tooltipOwner == 0) {
+    if (MControl* cut = CutTextAt(pt)) {
+      const CString tip = cut->GetHoverTip(&pt);
+      SetTooltip(tip.c_str(), cut->GetRect());
+      m_tooltipOwner = cut->GetControlID();
+    }
+  }
   return 1;
+}
+
+namespace {
+
+// The topmost shown control under pt (window coordinates) that drew a text
+// cut: the last one found, children after their parent.
+void FindCutText(const std::vector<MControl*>& list, CPoint pt, MControl*& found) {
+  for (MControl* c : list) {
+    if (c == nullptr || !c->IsVisible()) continue;
+    if (c->GetRect().PtInRect(pt) && c->IsTextClipped()) found = c;
+    CPoint inner = pt;
+    if (auto* panel = dynamic_cast<MPanel*>(c)) {
+      const CPoint offset = panel->GetScrollOffset();
+      inner.Offset(offset.x, offset.y);
+    }
+    FindCutText(*c->GetAreas(), inner, found);
+    FindCutText(*c->GetControls(), inner, found);
+  }
+}
+
+}  // namespace
+
+MControl* PaintManager::CutTextAt(CPoint pt) {
+  MControl* found = nullptr;
+  Guard areas(m_areasLock);
+  Guard controls(m_controlsLock);
+  FindCutText(m_areas, pt, found);
+  FindCutText(m_controls, pt, found);
+  return found;
 }
 
 int PaintManager::OnMouseLeave() {
@@ -1044,6 +1082,7 @@ void PaintManager::DrawControl(HDC dc, CRect clip) {
 void PaintManager::PaintInto(CRect area) {
   const CRect client = GetClientRect();
   if (client.IsRectEmpty()) return;
+  ++m_paintGeneration;
   // The back buffer is kept between paints and replaced on a size change.
   if (!m_backBuffer || m_backBuffer->Width() != client.Width() || m_backBuffer->Height() != client.Height()) {
     m_backDC.reset();

@@ -215,6 +215,11 @@ class PaintManager : public CMTimer {
   // Paints the rectangle into the back buffer as a paint cycle does (steps
   // 2 to 5), without presenting. The benchmark measures this.
   void PaintInto(CRect area);
+  // Counts paint cycles: controls tell the texts of one paint from older ones.
+  unsigned GetPaintGeneration() const { return m_paintGeneration; }
+  // The topmost shown control under pt that drew a text cut (its full text
+  // is the tooltip), or null.
+  MControl* CutTextAt(CPoint pt);
 
  private:
   // The shared part of a press: the hover control under the point, focus,
@@ -247,6 +252,7 @@ class PaintManager : public CMTimer {
   // --- 8. Fields ---------------------------------------------------------------------------------
   MWindow* m_owner = nullptr;
   std::atomic<int> m_initialised{0};
+  unsigned m_paintGeneration = 1;
   HWND m_hwnd = nullptr;
   std::unique_ptr<platform::Bitmap> m_backBuffer;
   std::unique_ptr<MDC> m_backDC;

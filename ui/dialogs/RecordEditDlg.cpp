@@ -1,6 +1,7 @@
 #include "ui/dialogs/RecordEditDlg.h"
 
 #include "platform/window/KeyTable.h"
+#include "ui/RawKeyDecoder.h"
 #include "platform/window/Window.h"
 #include "shell/Localisation.h"
 #include "toolkit/core/CImageButton.h"
@@ -16,6 +17,8 @@ using namespace DUI;
 namespace {
 
 constexpr Color kWhite(0xFFFFFFFF);
+constexpr int kTextTitle = 397;  // "Keystroke"
+constexpr int kTextKey = 394;    // "Key"
 
 // A mouse button message as a raw key event (mask and name); false for
 // other messages.
@@ -70,6 +73,8 @@ bool RecordEditDlg::Run(HWND owner, int& code, std::wstring& name) {
 }
 
 void RecordEditDlg::InitUI(CRect client) {
+  // The insert menu's item names the dialog.
+  if (m_title.empty()) m_title = shell::GetText(kTextTitle);
   m_titleText = static_cast<MText*>(CreateArea(L"MText", kTitleId, CRect(), m_title.c_str(), 1, 1));
   if (m_titleText != nullptr) {
     m_titleText->SetTextColor(kWhite);
@@ -81,7 +86,7 @@ void RecordEditDlg::InitUI(CRect client) {
     m_close->SetImage(L"sysbtn_close.png", 4);
     m_close->SetTooltip(shell::GetText(5).c_str());
   }
-  m_caption = static_cast<MText*>(CreateArea(L"MText", kCaptionId, CRect(), L"按键", 1, 1));
+  m_caption = static_cast<MText*>(CreateArea(L"MText", kCaptionId, CRect(), shell::GetText(kTextKey).c_str(), 1, 1));
   if (m_caption != nullptr) {
     m_caption->SetTextColor(kWhite);
     m_caption->SetFontWidth(14);
@@ -171,13 +176,18 @@ int RecordEditDlg::PreTranslateMessage(MSG* msg) {
   RawKeyEvent event;
   event.time = std::uint32_t(msg->time);
   if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
-    event.kind = RawKeyEvent::kKeyboard;
-    event.code = int(msg->wParam);
-    event.name = platform::GetKeyName(UINT(msg->wParam));
-    OnRawKey(event);
-    // Every key is the key to capture, Tab, Enter and Escape included.
+    // Escape leaves the dialog, as in every dialog; any other key, Tab and
+    // Enter included, is the key to capture.
+    if (msg->wParam == VK_ESCAPE) {
+      DoCancel();
+      return 1;
+    }
+    // The same decoding as the key page's capture and the recorder: the
+    // side of Shift, Ctrl and Alt, and keypad keys as keypad keys.
+    if (RawKeyDecoder::Decode(msg->message, msg->wParam, msg->lParam, event.time, event)) OnRawKey(event);
     return 1;
   }
+  if (RawKeyDecoder::IsKeyMessage(msg->message)) return 1;
   // Where the pointer was when the press was queued, not where it is now.
   if (DecodeButton(*msg, event)) OnRawKey(event, msg->pt);
   return MDialog::PreTranslateMessage(msg);

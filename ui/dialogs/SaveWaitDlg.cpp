@@ -41,6 +41,7 @@ int SaveWaitDlg::OnInitDialog() {
   MDialog::OnInitDialog();
   SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
   SetTimer(kHideTimer, kShowMs);
+  m_shownAt = platform::GetTickCount64();
   m_progressTimer = SetMTimer(kProgressPeriodMs);
   return 1;
 }
@@ -53,7 +54,42 @@ void SaveWaitDlg::Restart() {
   }
   KillTimer(kHideTimer);
   SetTimer(kHideTimer, kShowMs);
+  m_shownAt = platform::GetTickCount64();
   ShowWindow(SW_SHOW);
+}
+
+LRESULT SaveWaitDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK: {
+      const HWND owner = GetParentHwnd();
+      if (owner == nullptr) break;
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      platform::ClientToScreen(GetSafeHwnd(), &pt);
+      platform::ScreenToClient(owner, &pt);
+      platform::PostMessage(owner, msg, wParam, MAKELPARAM(pt.x, pt.y));
+      return 0;
+    }
+    default:
+      break;
+  }
+  return MDialog::OnWindowMessage(msg, wParam, lParam);
+}
+
+void SaveWaitDlg::Finish() {
+  if (!IsWindowVisible()) return;
+  const std::uint64_t shown = platform::GetTickCount64() - m_shownAt;
+  KillTimer(kHideTimer);
+  if (shown >= kMinShowMs) {
+    ShowWindow(SW_HIDE);
+    return;
+  }
+  SetTimer(kHideTimer, UINT(kMinShowMs - shown));
 }
 
 void SaveWaitDlg::OnTimer(UINT id) {

@@ -7,6 +7,8 @@
 // once and reused; hidden, it costs no wake-ups (its window's timers stand
 // still).
 
+#include <cstdint>
+
 #include "toolkit/core/MDialog.h"
 
 namespace DUI {
@@ -24,7 +26,9 @@ class SaveWaitDlg : public DUI::MDialog {
   static constexpr DUI::UINT kProgressId = 33;
   static constexpr DUI::UINT kHideTimer = 200;
   static constexpr DUI::UINT kShowMs = 2000;
-  static constexpr DUI::UINT kProgressPeriodMs = 2;
+  // The bar steps at the frame rate (about 60 steps a second).
+  static constexpr DUI::UINT kProgressPeriodMs = 16;
+  static constexpr DUI::UINT kMinShowMs = 300;
   static constexpr int kWidth = 360;
   static constexpr int kHeight = 160;
   // The language file's text the notice shows.
@@ -35,6 +39,9 @@ class SaveWaitDlg : public DUI::MDialog {
   HWND CreateWait(HWND owner);
   // Restarts the progress and shows the window for 2000 ms from now.
   void Restart();
+  // The writes are done: the notice closes now, or after kMinShowMs from
+  // its showing so that it does not merely flicker.
+  void Finish();
   int GetRestartCount() const { return m_restarts; }
   // The multimedia timer that runs the progress.
   DUI::UINT GetProgressTimer() const { return m_progressTimer; }
@@ -46,12 +53,17 @@ class SaveWaitDlg : public DUI::MDialog {
   void InitUI(DUI::CRect client) override;
   int OnInitDialog() override;
   void OnTimer(DUI::UINT id) override;
+  // The notice takes no input: the pointer's moves, presses and releases
+  // over it go on to the window beneath (its owner), at the same place on
+  // the screen, so a click is never lost to it.
+  DUI::LRESULT OnWindowMessage(DUI::UINT msg, DUI::WPARAM wParam, DUI::LPARAM lParam) override;
 
  private:
   DUI::MPicture* m_logo = nullptr;
   DUI::MText* m_text = nullptr;
   DUI::MProgress2* m_progress = nullptr;
   int m_restarts = 0;
+  std::uint64_t m_shownAt = 0;
   DUI::UINT m_progressTimer = 0;
 };
 

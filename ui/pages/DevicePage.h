@@ -93,6 +93,8 @@ class DevicePage {
   // is enabled changed (after ShowFirmwareVersion and after each online
   // check); DeviceMainDlg::GetUpdateLines() has them at any time.
   virtual void ShowUpdateLines(const UpdateLines& lines) { (void)lines; }
+  // Whether a notification area shows the tray icon (the tray choices).
+  virtual void SetTrayAvailable(bool available) { (void)available; }
   // The selected mouse went away (false) or answers again (true); the
   // store keeps what the user set meanwhile.
   virtual void OnConnectionChanged(bool connected) { (void)connected; }

@@ -32,6 +32,7 @@
 #include "toolkit/core/MText.h"
 #include "toolkit/core/MenuWnd.h"
 #include "toolkit/core/Notify.h"
+#include "device/DeviceWorker.h"
 #include "ui/DeviceMainDlg.h"
 #include "ui/dialogs/RecordEditDlg.h"
 
@@ -208,6 +209,9 @@ void MacroPage::CreateControls() {
   }
   Button(kNewMacro, 353, L"img_button.png");
   Button(kDeleteMacro, 30, L"img_button.png");
+  // A double click on "New" makes one macro, not two: its second click is
+  // a double click of the button, which does nothing.
+  if (MControl* newMacro = Control(kNewMacro)) newMacro->SetDblClk(1);
 
   if (MPicture* band = Picture(kColumnBand, L"img_eventcaption.png")) band->SetShowMode(ShowModeStretch, 0);
   Text(kColumnNo, 388, 13, kGrey);
@@ -438,7 +442,7 @@ bool MacroPage::OnNotify(UINT id, UINT code, WPARAM, LPARAM lParam) {
       }
       return true;
     case kClearEvents:
-      if (code == CN_CLICK) RunRecordCommand(kRecordClear);
+      if (code == CN_CLICK && m_dlg.Message(T(709).c_str(), T(404).c_str(), 4) == 1) RunRecordCommand(kRecordClear);
       return true;
     case kRecord:
       if (code == CN_CLICK) ToggleRecording();
@@ -624,7 +628,36 @@ void MacroPage::DeleteMacro() {
   if (m_macroList == nullptr) return;
   const int row = m_macroList->GetCurSel();
   const int id = SelectedMacro();
-  if (row < 0 || id <= 0 || !m_dlg.Store().DeleteMacro(id)) return;
+  if (row < 0 || id <= 0) return;
+  // The buttons that play the macro, in every profile: deleting it gives
+  // them back their default function (a deleted macro must not keep
+  // playing), so the user is asked first and told how many there are.
+  SettingsStore& store = m_dlg.Store();
+  std::vector<ProfileRecord> profiles;
+  store.ListProfiles(profiles);
+  std::set<int> profileIds{m_dlg.GetCurrentProfile()};
+  for (const ProfileRecord& profile : profiles) profileIds.insert(profile.profile);
+  std::vector<KeyRecord> users;
+  for (int profile : profileIds) {
+    std::vector<KeyRecord> keys;
+    store.ListKeyRecords(profile, keys);
+    for (const KeyRecord& k : keys) {
+      if (k.macro_type == 4 && k.macro_value == id) users.push_back(k);
+    }
+  }
+  std::wstring question = users.empty() ? T(707) : T(708);
+  const size_t at = question.find(L"%d");
+  if (at != std::wstring::npos) question.replace(at, 2, std::to_wstring(users.size()));
+  if (m_dlg.Message(question.c_str(), T(30).c_str(), 4) != 1) return;
+  bool currentChanged = false;
+  for (KeyRecord k : users) {
+    k.macro_type = 1;
+    k.macro_value = 0;
+    k.macro_value2 = 0;
+    store.SaveKeyRecord(k);  // a record without values restores the default
+    currentChanged = currentChanged || k.profile == m_dlg.GetCurrentProfile();
+  }
+  if (!store.DeleteMacro(id)) return;
   m_macroList->DeleteItem(row);
   const int count = m_macroList->GetItemCount();
   m_macroList->SetCurSel(count == 0 ? -1 : std::max(0, row - 1));
@@ -632,6 +665,10 @@ void MacroPage::DeleteMacro() {
   // saved to the macro it shows.
   ShowMacro(SelectedMacro());
   m_dlg.RefreshKeyPage();
+  if (currentChanged) {
+    m_dlg.AppendJob(DeviceWorker::kJobButtonFunctions);
+    m_dlg.ShowSaveWait();
+  }
 }
 
 void MacroPage::RenameMacro(int macroId, const std::wstring& name) {
@@ -682,6 +719,7 @@ void MacroPage::SaveMacroSettings() {
   MacroRecord macro;
   const int id = SelectedMacro();
   if (id <= 0 || !m_dlg.Store().GetMacro(id, macro)) return;
+  const MacroRecord before = macro;
   macro.delay_type = 1;
   if (m_delayRadios[0] != nullptr && m_delayRadios[0]->GetCheck()) macro.delay_type = 0;
   if (m_delayRadios[2] != nullptr && m_delayRadios[2]->GetCheck()) {
@@ -692,7 +730,8 @@ void MacroPage::SaveMacroSettings() {
   if (m_playRadios[0] != nullptr && m_playRadios[0]->GetCheck()) macro.play_type = 1;
   if (m_playRadios[1] != nullptr && m_playRadios[1]->GetCheck()) macro.play_type = 2;
   if (macro.play_type == 0) macro.play_times = FieldNumber(m_playTimesField, L"1");
-  m_dlg.Store().UpdateMacro(macro);
+  const bool played = macro.play_type != before.play_type || macro.play_times != before.play_times;
+  if (m_dlg.Store().UpdateMacro(macro) && played) ResendIfAssigned(id);
 }
 
 void MacroPage::RunMacroCommand(int command) {
@@ -773,7 +812,34 @@ void MacroPage::SaveEvents() {
     e.desc = item.text;
     events.push_back(std::move(e));
   }
-  m_dlg.Store().SaveMacroEvents(id, events);
+  std::vector<MacroEvent> before;
+  m_dlg.Store().ListMacroEvents(id, before);
+  const auto same = [](const MacroEvent& a, const MacroEvent& b) {
+    return a.type == b.type && a.value == b.value && a.delay_time == b.delay_time && a.desc == b.desc;
+  };
+  const bool changed = before.size() != events.size() || !std::equal(before.begin(), before.end(), events.begin(), same);
+  if (m_dlg.Store().SaveMacroEvents(id, events) && changed) ResendIfAssigned(id);
+}
+
+// A macro the mouse plays from a button of the current profile is sent
+// again when it changes, or the mouse would keep playing the old one: the
+// one button's macro ahead of the key table (job 6), or the whole profile
+// when several buttons play it.
+void MacroPage::ResendIfAssigned(int macroId) {
+  std::vector<KeyRecord> keys;
+  m_dlg.Store().ListKeyRecords(m_dlg.GetCurrentProfile(), keys);
+  std::vector<int> buttons;
+  for (const KeyRecord& k : keys) {
+    if (k.macro_type == 4 && k.macro_value == macroId) buttons.push_back(k.key_code);
+  }
+  if (buttons.empty()) return;
+  if (buttons.size() == 1) {
+    m_dlg.Worker().Sequences().SetPendingMacro(buttons.front());
+    m_dlg.AppendJob(DeviceWorker::kJobButtonFunctions);
+  } else {
+    m_dlg.AppendJob(DeviceWorker::kJobWriteProfile);
+  }
+  m_dlg.ShowSaveWait();
 }
 
 int MacroPage::FreeStamps(int wanted, int count) const {
@@ -1158,9 +1224,7 @@ void MacroPage::OnValueEditEnd() {
   if (kind == 2) {
     if (m_dlg.GetRawInputMode() == kRawInputEventEditor) m_dlg.ClearRawInputListener();
     if (m_capturedCode < 1 || m_capturedName.empty() || sel < 0) return;
-    const int stamp = m_records->GetRecrodTimeStamp(sel);
-    m_records->SetRecordInfo(stamp, 2, EventText(2, m_capturedName), m_capturedCode);
-    m_records->SetRecordInfo(stamp, 3, EventText(3, m_capturedName), m_capturedCode);
+    SetPairKey(sel, 2, m_capturedName, m_capturedCode);
     SaveEvents();
     return;
   }
@@ -1193,16 +1257,47 @@ void MacroPage::EditDelayInPlace(int row) {
   OnRowSelected();
 }
 
+// The press and the release of one key (or button) change together, or the
+// macro would leave the old key held down: the rows inserted together share
+// a stamp; a recorded press finds its release as the next release of the
+// same key (and a release its press as the last press before it).
+void MacroPage::SetPairKey(int row, int pressType, const std::wstring& name, int code) {
+  const std::vector<RecordItem> items = m_records->GetRecordItems();
+  if (row < 0 || row >= int(items.size())) return;
+  const RecordItem& chosen = items[size_t(row)];
+  const int releaseType = pressType + 1;
+  if (chosen.type != pressType && chosen.type != releaseType) return;
+  std::vector<int> rows{row};
+  int partner = -1;
+  if (chosen.type == pressType) {
+    for (int i = row + 1; i < int(items.size()) && partner < 0; ++i) {
+      if (items[size_t(i)].type == releaseType && items[size_t(i)].key == chosen.key) partner = i;
+    }
+  } else {
+    for (int i = row - 1; i >= 0 && partner < 0; --i) {
+      if (items[size_t(i)].type == pressType && items[size_t(i)].key == chosen.key) partner = i;
+    }
+  }
+  if (partner >= 0) rows.push_back(partner);
+  for (int i = 0; i < int(items.size()); ++i) {
+    const RecordItem& item = items[size_t(i)];
+    if (i != row && i != partner && item.value == chosen.value &&
+        (item.type == pressType || item.type == releaseType)) {
+      rows.push_back(i);
+    }
+  }
+  for (int r : rows) {
+    const RecordItem& item = items[size_t(r)];
+    m_records->SetRecordInfo(r, EventText(item.type, name), item.type, code, item.value);
+  }
+}
+
 void MacroPage::OnButtonChosen() {
   if (m_buttonSelector == nullptr || m_records == nullptr) return;
   const ButtonName* b = FindButton(int(m_buttonSelector->GetCurData()));
   const int sel = m_records->GetCurSel();
   if (b == nullptr) return;
-  if (sel >= 0) {
-    const int stamp = m_records->GetRecrodTimeStamp(sel);
-    m_records->SetRecordInfo(stamp, 4, EventText(4, b->name), b->mask);
-    m_records->SetRecordInfo(stamp, 5, EventText(5, b->name), b->mask);
-  }
+  if (sel >= 0) SetPairKey(sel, 4, b->name, b->mask);
   SaveEvents();
 }
 

@@ -127,6 +127,8 @@ class MacroPage : public DevicePage {
   void OnValueEditBegin();
   void OnValueEditEnd();
   void OnButtonChosen();
+  void SetPairKey(int row, int pressType, const std::wstring& name, int code);
+  void ResendIfAssigned(int macroId);
   // The record list's own editor (a double click on a row) closed: a delay
   // row takes the number typed, clamped to 1..10000.
   void EditDelayInPlace(int row);

@@ -221,6 +221,10 @@ void PerformancePage::OnModelShown() {
   }
   // "Lights off when idle" only for a mouse that has lights.
   m_moveCloseLight->SetVisible(m_dlg.GetLighting() ? 1 : 0);
+  // Motion sync (0x10) has no field in the mouse's sensor command (which
+  // carries the 0x04 and 0x08 options only): a box that changes nothing on
+  // the mouse is not offered. The stored bit is kept as it is.
+  m_sensor[2]->SetVisible(0);
   Layout(m_container.GetRect(), m_dlg.GetScale());
   RefreshDPI();
 }

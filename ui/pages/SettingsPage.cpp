@@ -12,6 +12,7 @@
 #include "device/DeviceSession.h"
 #include "device/DeviceWorker.h"
 #include "platform/autostart/AutostartEntry.h"
+#include "platform/draw/Font.h"
 #include "shell/AppNames.h"
 #include "shell/Environment.h"
 #include "shell/Localisation.h"
@@ -30,6 +31,7 @@
 #include "ui/DeviceMainDlg.h"
 #include "ui/pages/PageParts.h"
 #include "ui/UpdateNotice.h"
+#include "update/FirmwareVersion.h"
 
 namespace ui {
 
@@ -38,12 +40,12 @@ using namespace DUI;
 namespace {
 
 enum : int {
-  kTextCopyright = 2, kTextWebsite = 3, kTextClose = 5, kTextSoftwareVersion = 17, kTextNotLinked = 57, kTextCaption = 76,
+  kTextCopyright = 2, kTextWebsite = 3, kTextClose = 5, kTextSoftwareVersion = 17, kTextNotLinked = 57, kTextCaption = 706,
   kTextFirmware = 551, kTextOnlineUpdate = 552, kTextCheck = 558, kTextRestoreCaption = 570,
   kTextRestoreQuestion = 571, kTextNotice = 576, kTextUpdateFirmware = 578, kTextUpToDate = 580,
   kTextLanguage = 600, kTextStart = 603, kTextAutostart = 604, kTextStartMinimised = 605, kTextClosing = 607,
   kTextCloseToTray = 608, kTextCloseExits = 609, kTextRestore = 611, kTextUpdateSoftware = 612,
-  kTextFeedback = 615, kTextQuestion = 616,
+  kTextFeedback = 615, kTextQuestion = 616, kTextSoftwareInstalled = 703, kTextNoTray = 704,
 };
 
 struct LanguageItem {
@@ -55,6 +57,15 @@ constexpr LanguageItem kLanguages[SettingsPage::kLanguageCount] = {
     {L"繁体中文", shell::kLangChineseTraditional}, {L"日本語にほんご", shell::kLangJapanese},
     {L"한국어", shell::kLangKorean},                {L"Українська Мова", shell::kLangUkrainian},
 };
+// The same names in Latin script, shown where no installed font draws the
+// language's own script, so the way back to a language stays readable.
+constexpr const wchar_t* kLatinNames[SettingsPage::kLanguageCount] = {
+    L"Chinese (Simplified)", L"English", L"Chinese (Traditional)", L"Japanese", L"Korean", L"Ukrainian",
+};
+
+std::wstring LanguageName(size_t i) {
+  return SettingsPage::LanguageDisplayName(int(i), platform::CanRenderText(kLanguages[i].name, platform::FontSpec{}));
+}
 
 constexpr const wchar_t* kAutorunMinimize = L"autorun_minimize";
 constexpr const wchar_t* kExitMode = L"exit_mode";
@@ -132,7 +143,9 @@ void SettingsPage::Build() {
   m_language = Make<MComboBox>(p, L"MComboBox", kLanguage);
   if (m_language != nullptr) {
     m_language->SetImage(L"img_combobox.png", 4);
-    for (const LanguageItem& item : kLanguages) m_language->AddItem(item.name, item.id);
+    for (size_t i = 0; i < std::size(kLanguages); ++i) {
+      m_language->AddItem(LanguageName(i).c_str(), kLanguages[i].id);
+    }
   }
   m_startLabel = MakeText(p, kStartLabel, kLabel, 14);
   m_autostart = Make<CCheckButton>(p, L"CCheckButton", kAutostart, L"");
@@ -169,7 +182,7 @@ void SettingsPage::RefreshTexts() {
       {m_caption, kTextCaption},           {m_firmwareHint, kTextUpdateFirmware},
       {m_firmwareUpdate, kTextUpdateFirmware}, {m_updateCaption, kTextOnlineUpdate},
       {m_checkUpdate, kTextCheck},         {m_restoreCaption, kTextRestoreCaption},
-      {m_deviceRestore, kTextRestore},     {m_softwareState, kTextUpToDate},
+      {m_deviceRestore, kTextRestore},
       {m_softwareUpdate, kTextUpdateSoftware}, {m_restore, kTextRestore},
       {m_languageLabel, kTextLanguage},    {m_startLabel, kTextStart},
       {m_autostart, kTextAutostart},       {m_startMinimised, kTextStartMinimised},
@@ -182,9 +195,10 @@ void SettingsPage::RefreshTexts() {
     if (control != nullptr) control->SetTitle(shell::GetText(id).c_str());
   }
   m_firmwareLine->SetTitle(m_release < 0 ? shell::GetText(kTextFirmware).c_str() : FirmwareLine(m_release).c_str());
-  m_updateState->SetTitle(m_updateText.empty() ? shell::GetText(kTextUpToDate).c_str() : m_updateText.c_str());
+  m_updateState->SetTitle(m_updateText.c_str());
   ShowSoftwareVersion();
   if (m_back != nullptr) m_back->SetTooltip(shell::GetText(kTextClose).c_str());
+  SetTrayAvailable(m_trayAvailable);
 }
 
 void SettingsPage::ShowSoftwareVersion() {
@@ -256,7 +270,7 @@ void SettingsPage::ReadOptions() {
   const bool autostart = platform::AutostartEntry(shell::ApplicationName()).Exists();
   m_autostart->SetCheck(autostart ? 1 : 0);
   m_startMinimised->SetCheck(autostart && StoredAsOne(kAutorunMinimize) ? 1 : 0);
-  m_startMinimised->SetEnabled(autostart ? 1 : 0);
+  m_startMinimised->SetEnabled(autostart && m_trayAvailable ? 1 : 0);
   if (StoredAsOne(kExitMode)) {
     m_closeToTray->SetCheck(1);
   } else {
@@ -292,8 +306,8 @@ bool SettingsPage::OnNotify(UINT id, UINT code, WPARAM, LPARAM) {
     case kDeviceRestore:
     case kRestore: FactoryRestore(); break;
     case kFirmwareUpdate: FirmwareUpdate(); break;
-    case kCheckUpdate:
-    case kSoftwareUpdate: Inform(kTextOnlineUpdate, kTextUpToDate); break;
+    case kCheckUpdate: m_dlg.CheckForUpdates(); break;
+    case kSoftwareUpdate: SoftwareUpdate(); break;
     case kWebsite: Open(m_dlg.GetCatalog().website); break;
     case kFeedback: Open(m_dlg.GetCatalog().feedback); break;
     case kQuestion: Open(m_dlg.GetCatalog().qa); break;
@@ -321,7 +335,7 @@ void SettingsPage::AutostartClicked() {
       m_autostart->SetCheck(0);
       return;
     }
-    m_startMinimised->SetEnabled(1);
+    m_startMinimised->SetEnabled(m_trayAvailable ? 1 : 0);
     return;
   }
   m_startMinimised->SetCheck(0);
@@ -344,6 +358,15 @@ void SettingsPage::FactoryRestore() {
   m_dlg.ShowSaveWait();
 }
 
+void SettingsPage::SoftwareUpdate() {
+  // The program has no update service of its own: its package comes with
+  // the system's updates, so the answer names the installed version.
+  std::wstring text = shell::GetText(kTextSoftwareInstalled);
+  const size_t at = text.find(L"%s");
+  if (at != std::wstring::npos) text.replace(at, 2, m_dlg.GetCatalog().version);
+  m_dlg.Message(text.c_str(), shell::GetText(kTextUpdateSoftware).c_str(), 0);
+}
+
 void SettingsPage::FirmwareUpdate() {
   const std::wstring& address = m_dlg.GetFirmwareUrl();
   if (address.empty()) {
@@ -359,17 +382,20 @@ void SettingsPage::Inform(int captionId, int textId) {
 }
 
 void SettingsPage::Open(const std::wstring& address) {
-  if (!address.empty() && m_dlg.Host() != nullptr) m_dlg.Host()->OpenAddress(address);
+  m_dlg.OpenAddress(address);
 }
 
 // --- 5. Firmware and update state --------------------------------------------------------------------
 
+std::wstring SettingsPage::LanguageDisplayName(int index, bool scriptDrawn) {
+  if (index < 0 || index >= kLanguageCount) return std::wstring();
+  return scriptDrawn ? kLanguages[index].name : kLatinNames[index];
+}
+
 std::wstring SettingsPage::FirmwareLine(int release) {
-  wchar_t hex[16];
-  std::swprintf(hex, 16, L"%x", unsigned(release));
-  const std::wstring digits = hex;
-  const std::wstring minor = digits.size() > 2 ? digits.substr(digits.size() - 2) : digits;
-  return shell::GetText(kTextFirmware) + L": v" + digits.substr(0, 1) + L"." + minor;
+  // "V", the first hexadecimal digit, a point and the last two: V1.AB.
+  return shell::GetText(kTextFirmware) + L": " +
+         update::VersionDisplayText(update::ReleaseVersionText(unsigned(release)));
 }
 
 void SettingsPage::ShowFirmwareVersion(int release) {
@@ -377,14 +403,30 @@ void SettingsPage::ShowFirmwareVersion(int release) {
   if (m_firmwareLine != nullptr) m_firmwareLine->SetTitle(FirmwareLine(release).c_str());
 }
 
+void SettingsPage::SetTrayAvailable(bool available) {
+  m_trayAvailable = available;
+  if (m_closeToTray == nullptr) return;
+  // The choices that hide the window need a notification area to come
+  // back from; without one they are off and say why.
+  const std::wstring why = available ? std::wstring() : shell::GetText(kTextNoTray);
+  m_closeToTray->SetEnabled(available ? 1 : 0);
+  m_closeToTray->SetTooltip(why.c_str());
+  m_startMinimised->SetEnabled(available && m_autostart->GetCheck() ? 1 : 0);
+  m_startMinimised->SetTooltip(why.c_str());
+}
+
 void SettingsPage::ShowUpdateLines(const UpdateLines& lines) {
   ShowUpdateState(lines.stateLine, lines.updateButtonEnabled);
+  if (m_firmwareLine != nullptr && !lines.localVersion.empty()) m_firmwareLine->SetTitle(lines.firmwareLine.c_str());
+  // One check at a time: the button waits for the running one's answer.
+  if (m_checkUpdate != nullptr) m_checkUpdate->SetEnabled(lines.checking ? 0 : 1);
 }
 
 void SettingsPage::ShowUpdateState(const std::wstring& text, bool newerFirmware) {
   m_updateText = text;
   if (m_updateState == nullptr) return;
-  m_updateState->SetTitle(text.empty() ? shell::GetText(kTextUpToDate).c_str() : text.c_str());
+  // Nothing is said of the firmware until a check answered.
+  m_updateState->SetTitle(text.c_str());
   m_firmwareUpdate->SetEnabled(newerFirmware ? 1 : 0);
   m_firmwareHint->SetVisible(newerFirmware ? 1 : 0);
 }

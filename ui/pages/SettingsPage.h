@@ -58,11 +58,15 @@ class SettingsPage : public DevicePage {
   // The online check's outcome: its state line and whether a newer firmware
   // can be fetched.
   void ShowUpdateLines(const UpdateLines& lines) override;
+  void SetTrayAvailable(bool available) override;
   void ShowUpdateState(const std::wstring& text, bool newerFirmware);
 
   // The firmware line: text 551, ": v", the release's first hexadecimal
   // digit, ".", its last two (0x0105 gives "...: v1.05").
   static std::wstring FirmwareLine(int release);
+  // The name the language list shows for its index'th language: its own
+  // name, or its name in Latin script when no font draws its own script.
+  static std::wstring LanguageDisplayName(int index, bool scriptDrawn);
 
  private:
   void ReadOptions();
@@ -71,6 +75,7 @@ class SettingsPage : public DevicePage {
   void AutostartClicked();
   void FactoryRestore();
   void FirmwareUpdate();
+  void SoftwareUpdate();
   void Inform(int captionId, int textId);
   void Open(const std::wstring& address);
 
@@ -104,6 +109,7 @@ class SettingsPage : public DevicePage {
   DUI::CTextButton* m_links[3] = {};
 
   int m_release = -1;          // none shown yet
+  bool m_trayAvailable = true;
   std::wstring m_updateText;   // the update check's line; empty: text 580
 };
 
