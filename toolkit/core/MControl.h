@@ -15,7 +15,6 @@
 // to be redrawn through the parent's OnControlUpdate.
 
 #include <atomic>
-#include <mutex>
 #include <vector>
 
 #include "toolkit/core/MDC.h"
@@ -43,8 +42,6 @@ class MControl : public MObject {
 
   std::vector<MControl*>* GetControls() { return &m_controls; }
   std::vector<MControl*>* GetAreas() { return &m_areas; }
-  std::recursive_mutex& ControlsLock() { return m_controlsLock; }
-  std::recursive_mutex& AreasLock() { return m_areasLock; }
   // Depth first through controls (each child, then its subtree), then areas.
   MControl* GetControl(UINT id);
   // Appends an owned child to controls (kind 1) or areas (kind 0).
@@ -176,11 +173,11 @@ class MControl : public MObject {
   virtual CString GetInspectState() { return CString(); }
 
  protected:
-  // Runs f on each child of v under lock; positions are checked each step so
-  // a handler that removes a child cannot make the walk read past the end.
+  // Runs f on each child of v until f returns false; positions are checked
+  // each step so a handler that removes a child cannot make the walk read
+  // past the end. The child vectors belong to the window thread: no lock.
   template <typename F>
-  static void ForEach(std::vector<MControl*>& v, std::recursive_mutex& lock, F f) {
-    std::lock_guard guard(lock);
+  static void ForEach(std::vector<MControl*>& v, F f) {
     for (size_t i = 0; i < v.size(); ++i) {
       if (!f(v[i])) break;
     }
@@ -216,8 +213,6 @@ class MControl : public MObject {
   int m_imageColorManagement = 0;
   std::vector<MControl*> m_areas;
   std::vector<MControl*> m_controls;
-  std::recursive_mutex m_areasLock;
-  std::recursive_mutex m_controlsLock;
   MControl* m_hotChild = nullptr;
   CSize m_cacheSize;
   HDC m_cacheDC = nullptr;
