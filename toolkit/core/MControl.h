@@ -20,6 +20,7 @@
 #include "toolkit/core/MDC.h"
 #include "toolkit/core/MObject.h"
 #include "toolkit/core/Notify.h"
+#include "toolkit/core/WeakRef.h"
 
 namespace DUI {
 
@@ -49,6 +50,8 @@ class MControl : public MObject {
   int RemoveControl(MControl* control);
   void RemoveAllControl();
   MControl* GetHotChild() const { return m_hotChild; }
+  // Ends when the control is destroyed (WeakRef).
+  const Lifetime& GetLifetime() const { return m_lifetime; }
 
   // --- 2. Geometry and state -------------------------------------------------
   void SetRect(CRect rect);
@@ -221,6 +224,7 @@ class MControl : public MObject {
   CString m_tooltip;
   HCURSOR m_cursor = 0;
   int m_mouseOutside = 1;
+  Lifetime m_lifetime;
 };
 
 }  // namespace DUI

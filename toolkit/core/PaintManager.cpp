@@ -1,5 +1,6 @@
 #include "toolkit/core/PaintManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
@@ -1073,6 +1074,26 @@ void PaintManager::PaintInto(CRect area) {
   }
 }
 
+void PaintManager::FillTransparentWithBackground(platform::Bitmap& bmp) const {
+  // Premultiplied: the background shows through as much as a pixel lacks
+  // of full alpha.
+  const uint32_t back = Premultiplied(m_backColor, 255);
+  for (int y = 0; y < bmp.Height(); ++y) {
+    uint32_t* row = bmp.Row(y);
+    for (int x = 0; x < bmp.Width(); ++x) {
+      const uint32_t p = row[x];
+      const uint32_t a = p >> 24;
+      if (a == 255) continue;
+      const uint32_t keep = 255 - a;
+      auto channel = [&](int shift) {
+        const uint32_t c = ((p >> shift) & 0xFF) + (((back >> shift) & 0xFF) * keep + 127) / 255;
+        return std::min<uint32_t>(c, 255) << shift;
+      };
+      row[x] = 0xFF000000u | channel(16) | channel(8) | channel(0);
+    }
+  }
+}
+
 void PaintManager::OnPaint() {
   if (m_hwnd == nullptr) return;
   const RECT update = platform::BeginPaint(m_hwnd);
@@ -1084,8 +1105,10 @@ void PaintManager::OnPaint() {
   PaintInto(area);
   const bool layered = m_layered.load() != 0;
   if (layered) {
-    // Per-pixel alpha where the display can blend windows; elsewhere the
-    // platform shows the same pixels over opaque black (an opaque window).
+    // Per-pixel alpha where the display can blend windows. Elsewhere the
+    // pixels would show over opaque black: the transparent parts get the
+    // window's own background colour instead (an opaque window).
+    if (!platform::SupportsPerPixelAlpha()) FillTransparentWithBackground(*m_backBuffer);
     platform::SetWindowExStyle(m_hwnd, platform::GetWindowExStyle(m_hwnd) | WS_EX_LAYERED);
     platform::UpdateLayeredWindow(m_hwnd, *m_backBuffer);
   } else {

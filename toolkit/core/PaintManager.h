@@ -235,6 +235,9 @@ class PaintManager : public CMTimer {
   // the press itself and capture. True when a control took the press.
   bool PressHover(UINT flags, CPoint pt, bool right);
   void DrawBackImage(HDC dc, CRect client);
+  // Composes the bitmap over the opaque background colour (a layered
+  // window where the display cannot blend windows).
+  void FillTransparentWithBackground(platform::Bitmap& bmp) const;
   void DrawControl(HDC dc, CRect clip);
   MControl* MakeControl(const wchar_t* className, MObject* parent, UINT id, CRect rect, const wchar_t* title,
                         int visible, int enabled);
