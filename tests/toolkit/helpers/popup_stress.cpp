@@ -20,7 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Text.h"
+#include "platform/instance/InstanceLock.h"
 #include "platform/window/Window.h"
+#include "toolkit/core/ControlTreeDump.h"
 #include "toolkit/core/MComboBox.h"
 #include "toolkit/core/MDialog.h"
 #include "toolkit/core/MProgress.h"
@@ -37,6 +40,9 @@ constexpr UINT kPosted = WM_APP + 77;
 constexpr UINT kMenuMessage = WM_APP + 78;
 constexpr UINT_PTR kPaceTimer = 5;
 
+}  // namespace
+
+// Named outside any namespace: "inspect" prints its class name.
 class StressDialog : public MDialog {
  public:
   void InitUI(CRect) override {
@@ -61,6 +67,8 @@ class StressDialog : public MDialog {
   std::atomic<long> m_posted{0};
   int m_paceTicks = 0;
 };
+
+namespace {
 
 // Runs the loop until the pace timer has fired `ticks` times more.
 void RunFor(StressDialog& dlg, int ticks) {
@@ -88,6 +96,22 @@ int main(int argc, char** argv) {
   const HWND hwnd = dlg->GetSafeHwnd();
   dlg->SetMTimer(10);
   platform::SetTimer(hwnd, kPaceTimer, 1);
+  std::atomic<int> inspections{0};
+  std::unique_ptr<platform::InstanceLock> instance;
+  if (argc > 2) {
+    instance = std::make_unique<platform::InstanceLock>(platform::FromUtf8(argv[2]));
+    if (instance->TryClaim() != platform::InstanceLock::Claim::First) {
+      std::fprintf(stderr, "popup_stress: \"%s\" is already running\n", argv[2]);
+      return 1;
+    }
+    StressDialog* window = dlg.get();
+    instance->SetInspector([window, &inspections](std::shared_ptr<platform::WindowDumpReply> reply) {
+      ControlTreeDump::PostDump(*window, [reply, &inspections](CString text) {
+        inspections.fetch_add(1);
+        reply->Answer(platform::ToUtf8(text));
+      });
+    });
+  }
   std::printf("ready\n");
   std::fflush(stdout);
 
@@ -146,9 +170,15 @@ int main(int argc, char** argv) {
   stop = true;
   for (std::thread& t : posters) t.join();
   platform::PumpPendingMessages();
+  const int inspectedBefore = inspections.load();
   std::printf("done cycles=%d tasks=%ld ticks=%d xerrors=%llu\n", cycles, tasks.load(), dlg->m_progress->GetProgress(),
               static_cast<unsigned long long>(platform::GetIgnoredNativeErrorCount()));
   std::fflush(stdout);
+  if (instance != nullptr) {
+    // The window still answers once the storm is over.
+    for (int waited = 0; waited < 10000 && inspections.load() == inspectedBefore; ++waited) RunFor(*dlg, 1);
+    instance->SetInspector({});
+  }
   dlg->DestroyWindow();
   dlg.reset();
   platform::ShutdownWindowSystem();
