@@ -97,8 +97,7 @@ class MControl : public MObject {
   // Notifies the parent: parent->OnBaseMessage(id, code, wParam, lParam).
   LRESULT SendMessageW(UINT code, WPARAM wParam, LPARAM lParam);
   // The same from any thread: the notification reaches the parent on the
-  // window thread (PaintManager::NotifyParent). A step of the multimedia
-  // timer notifies this way, so no page handler runs on the timer thread.
+  // window thread (PaintManager::NotifyParent), at once when called there.
   // Returns 1 when sent or queued.
   int PostNotify(UINT code, WPARAM wParam, LPARAM lParam);
 
@@ -208,8 +207,7 @@ class MControl : public MObject {
   int m_focused = 0;
   UINT m_accelKey = 0;
   UINT m_accelModifiers = 0;
-  // The cache-valid flag; the multimedia timer thread clears it through
-  // redraw requests while the window thread paints, hence atomic.
+  // The cache-valid flag (window thread, like the rest of the control).
   std::atomic<int> m_update{0};
   int m_animation = 0;
   int m_runTimer = 0;
