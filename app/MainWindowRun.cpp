@@ -22,6 +22,7 @@
 #include "device/simulator/SimulatedHid.h"
 #include "platform/window/Window.h"
 #include "shell/Environment.h"
+#include "shell/Log.h"
 #include "toolkit/controls/CDeviceList.h"
 #include "toolkit/core/MTabCtrl.h"
 #include "toolkit/core/Notify.h"
@@ -92,6 +93,8 @@ int RunMainWindow(const MainRunOptions& options, SingleInstance* instance) {
   const bool screenshot = !options.screenshot.empty();
   // The launcher's entry matches its windows by this class.
   platform::SetWindowClass(ORVANE_APP_ID);
+  // What the window system survives (X errors about windows gone) goes to the log.
+  platform::SetWindowSystemLog([](const std::string& line) { shell::Log("%s", line.c_str()); });
   if (!platform::InitWindowSystem(screenshot ? platform::WindowBackend::Headless : platform::WindowBackend::Auto)) {
     std::fprintf(stderr, "orvane: no window system\n");
     return 1;

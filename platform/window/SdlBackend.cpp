@@ -10,12 +10,29 @@
 // the constant alpha of SetLayeredWindowAttributes becomes the window
 // opacity (effective under a compositing window manager).
 //
+// Waiting and waking. On X11 the window thread never blocks inside SDL: SDL
+// 2.26 wakes a thread waiting in SDL_WaitEvent by sending an X event to one
+// of the program's windows, and when that window (a pop-up) is destroyed in
+// the meantime the X server answers BadWindow, which Xlib's default handler
+// turns into the end of the process. Here the thread polls the X connection
+// together with an eventfd that other threads write to: the eventfd lives
+// as long as the backend, so a wake-up can never name a window. X errors
+// are logged and the program goes on (LogIgnoredNativeError). Other drivers
+// (Wayland, dummy, offscreen) wake SDL_WaitEvent without naming a window and
+// keep SDL's own wait.
+//
 // Pop-ups (WS_POPUP with WS_EX_TOOLWINDOW or WS_EX_NOACTIVATE: menus,
 // tooltips, on-screen messages) are SDL_WINDOW_POPUP_MENU windows, which the
 // X11 driver makes override-redirect so they appear exactly where placed.
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -77,8 +94,27 @@ SDL_SystemCursor SystemCursor(int idc) {
   }
 }
 
+// Xlib's default handler ends the process on any error. The errors this
+// program can meet are about windows that went away between a request and
+// its processing (a pop-up closed by the user while another request named
+// it); they are logged and the program goes on.
+int LogXError(Display* display, XErrorEvent* error) {
+  char text[160] = {};
+  XGetErrorText(display, error->error_code, text, sizeof text - 1);
+  char line[320];
+  std::snprintf(line, sizeof line, "window system: X error ignored: %s (request %d.%d, resource 0x%lx, serial %lu)",
+                text, int(error->request_code), int(error->minor_code), static_cast<unsigned long>(error->resourceid),
+                static_cast<unsigned long>(error->serial));
+  LogIgnoredNativeError(line);
+  return 0;
+}
+
 class SdlBackend : public Backend {
  public:
+  ~SdlBackend() override {
+    if (wakeFd_ >= 0) close(wakeFd_);
+  }
+
   bool Start() override {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -88,6 +124,15 @@ class SdlBackend : public Backend {
     ApplyWindowClass();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     wakeEvent_ = SDL_RegisterEvents(1);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    x11_ = driver != nullptr && std::strcmp(driver, "x11") == 0;
+    if (x11_) {
+      wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+      if (wakeFd_ < 0) x11_ = false;  // SDL's own wait, as on other drivers
+      // Replaces SDL's handler, which restores video modes and then calls
+      // Xlib's default one (the end of the process).
+      XSetErrorHandler(LogXError);
+    }
     thread_ = std::this_thread::get_id();
     start_ = std::chrono::steady_clock::now();
     // Text input stays off until an editor that takes text opens
@@ -99,6 +144,7 @@ class SdlBackend : public Backend {
   void Stop() override {
     for (auto& [id, c] : cursors_) SDL_FreeCursor(c);
     cursors_.clear();
+    display_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -121,6 +167,12 @@ class SdlBackend : public Backend {
                                        std::max(1, w.rect.bottom - w.rect.top), flags);
     if (!win) return false;
     w.native = win;
+    if (x11_ && display_ == nullptr) {
+      // The connection SDL's windows live on, polled by Wait.
+      SDL_SysWMinfo info;
+      SDL_VERSION(&info.version);
+      if (SDL_GetWindowWMInfo(win, &info) && info.subsystem == SDL_SYSWM_X11) display_ = info.info.x11.display;
+    }
     // Only headless keeps a surface of its own.
     w.surface.Reset();
     return true;
@@ -256,13 +308,41 @@ class SdlBackend : public Backend {
   }
 
   void Wait(int timeoutMs) override {
-    if (timeoutMs < 0)
-      SDL_WaitEvent(nullptr);
-    else
-      SDL_WaitEventTimeout(nullptr, timeoutMs);
+    if (!x11_) {
+      if (timeoutMs < 0)
+        SDL_WaitEvent(nullptr);
+      else
+        SDL_WaitEventTimeout(nullptr, timeoutMs);
+      return;
+    }
+    // Events SDL already holds, or that Xlib already read from the socket
+    // (XPending flushes our requests and reads without blocking), are
+    // ready now; else wait for the socket or a wake-up.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, POLLIN, 0}};
+    nfds_t count = 1;
+    if (display_ != nullptr) {
+      if (XPending(display_) > 0) return;
+      fds[1].fd = ConnectionNumber(display_);
+      count = 2;
+    }
+    int r;
+    do {
+      r = poll(fds, count, timeoutMs);
+    } while (r < 0 && errno == EINTR && timeoutMs < 0);
+    if (fds[0].revents & POLLIN) {
+      uint64_t drained = 0;
+      [[maybe_unused]] const ssize_t n = read(wakeFd_, &drained, sizeof drained);
+    }
   }
 
+  // Any thread. On X11 a write to the eventfd: no X request, no window.
   void Wake() override {
+    if (x11_) {
+      const uint64_t one = 1;
+      [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);
+      return;
+    }
     SDL_Event e;
     SDL_zero(e);
     e.type = wakeEvent_;
@@ -434,6 +514,9 @@ class SdlBackend : public Backend {
 
   Uint32 focusWindowId_ = 0;  // the last of our windows (not a pop-up) that had the focus
   Uint32 wakeEvent_ = 0;
+  bool x11_ = false;            // SDL's x11 driver: Wait polls the connection and wakeFd_
+  int wakeFd_ = -1;             // eventfd written by Wake from any thread
+  Display* display_ = nullptr;  // SDL's X connection, from the first window
   std::thread::id thread_;
   std::chrono::steady_clock::time_point start_;
   std::map<int, SDL_Cursor*> cursors_;

@@ -14,8 +14,11 @@
 //   4. Window attributes
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/window/PopupPlacement.h"
 #include "platform/window/WindowSystem.h"
@@ -58,11 +61,37 @@ HWND FindByNative(void* native) {
 
 Backend* ActiveBackendObject() { return S().backend.get(); }
 
+namespace {
+
+std::mutex g_logLock;
+std::function<void(const std::string&)> g_log;  // guarded by g_logLock
+std::atomic<uint64_t> g_ignoredErrors{0};
+
+}  // namespace
+
+void LogIgnoredNativeError(const std::string& line) {
+  g_ignoredErrors.fetch_add(1);
+  std::function<void(const std::string&)> log;
+  {
+    std::lock_guard lock(g_logLock);
+    log = g_log;
+  }
+  if (log) log(line);
+  else std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 }  // namespace detail
 
 using namespace detail;
 
 // --- 2. Start and stop ---------------------------------------------------------------------------
+void SetWindowSystemLog(std::function<void(const std::string&)> log) {
+  std::lock_guard lock(g_logLock);
+  g_log = std::move(log);
+}
+
+uint64_t GetIgnoredNativeErrorCount() { return g_ignoredErrors.load(); }
+
 bool InitWindowSystem(WindowBackend kind) {
   std::lock_guard lock(S().mutex);
   if (S().backend) return true;

@@ -28,7 +28,9 @@
 // Windows have no non-client area: the window rectangle is the client
 // rectangle in screen coordinates.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,13 @@ WindowBackend ActiveBackend();  // Auto when not started
 // windows and icon. Set before InitWindowSystem; a value given in the
 // environment (SDL_VIDEO_X11_WMCLASS, SDL_VIDEO_WAYLAND_WMCLASS) wins.
 void SetWindowClass(const std::string& name);
+// Where the window system reports what it survived (an X error caused by a
+// window that went away, for one): one line each. Empty: standard error.
+// May be set before or after InitWindowSystem, from any thread.
+void SetWindowSystemLog(std::function<void(const std::string&)> log);
+// The number of native errors the window system logged and carried on from
+// since it started (tests and diagnostics).
+uint64_t GetIgnoredNativeErrorCount();
 
 // --- 2. Creating and destroying windows -------------------------------------------
 struct WindowDesc {

@@ -99,6 +99,10 @@ class Backend {
   virtual void Wake() = 0;
 };
 
+// Logs a native error the window system carried on from (an X error about
+// a window that went away) and counts it; see SetWindowSystemLog.
+void LogIgnoredNativeError(const std::string& line);
+
 std::unique_ptr<Backend> MakeHeadlessBackend();
 std::unique_ptr<Backend> MakeSdlBackend();
 Backend* ActiveBackendObject();

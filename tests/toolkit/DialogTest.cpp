@@ -242,13 +242,15 @@ TEST_F(DialogTest, MultimediaTimerTicksRegisteredVisibleControls) {
   hidden->SetRunTimer(1);
   hidden->SetVisible(0);
   ASSERT_NE(dlg.SetMTimer(10), 0u);
-  // Waits for ticks on the timer thread; the figure asserted is a count,
-  // not a time.
+  // The timer's thread only posts ticks: the handlers run while the window
+  // thread pumps. The figure asserted is a count, not a time.
   for (int i = 0; i < 400 && running->timerTicks.load() < 3; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Pump(dlg);
   }
   dlg.GetPaintManager()->KillMTimer();
   EXPECT_GE(running->timerTicks.load(), 3);
+  EXPECT_EQ(running->foreignTicks.load(), 0) << "a handler ran on the timer's thread";
   EXPECT_EQ(idle->timerTicks.load(), 0);
   EXPECT_EQ(hidden->timerTicks.load(), 0);
 }

@@ -417,7 +417,9 @@ TEST_F(DpiControlsTest, SliderDragFollowsThePointerAndClampsAtTheEnds) {
   Button(dlg, false, at.x, at.y);
 }
 
-TEST_F(DpiControlsTest, SliderDragStepEverySixtyMillisecondsOnTheTimerThread) {
+// The timer's thread only posts the tick; the step (and its notification)
+// runs when the window thread takes the tick from its queue.
+TEST_F(DpiControlsTest, SliderDragStepEverySixtyMillisecondsOnTheWindowThread) {
   DPISlider* slider = AddSlider();
   ASSERT_NE(slider, nullptr);
   const CPoint centre = slider->GetThumbRect().CenterPoint();
@@ -430,7 +432,7 @@ TEST_F(DpiControlsTest, SliderDragStepEverySixtyMillisecondsOnTheTimerThread) {
   // along (and the move is not even handled before the steps).
   platform::headless::InjectMouseMove(dlg.GetSafeHwnd(), XForPosition(300), 100);
   auto tick = [&] {
-    std::thread timer([&] { slider->OnTimer(); });
+    std::thread timer([&] { dlg.GetPaintManager()->OnMTimer(0); });
     timer.join();
   };
   const struct {
@@ -440,13 +442,13 @@ TEST_F(DpiControlsTest, SliderDragStepEverySixtyMillisecondsOnTheTimerThread) {
   for (const auto& s : steps) {
     SCOPED_TRACE(s.advance);
     platform::headless::AdvanceTime(s.advance);
+    const int before = slider->GetPosition();
     tick();
+    EXPECT_EQ(slider->GetPosition(), before) << "the timer's thread moved the thumb itself";
+    EXPECT_TRUE(dlg.notices.empty());
+    Pump(dlg);
     EXPECT_EQ(slider->GetPosition(), s.position);
   }
-  // The step's notification waits for the window thread.
-  EXPECT_TRUE(dlg.notices.empty());
-  EXPECT_EQ(dlg.GetPaintManager()->GetPendingNoticeCount(), 1);
-  Pump(dlg);
   EXPECT_EQ(ScrollValues(), (std::vector<WPARAM>{301}));
 
   // Not dragging: the timer does nothing.
@@ -456,13 +458,13 @@ TEST_F(DpiControlsTest, SliderDragStepEverySixtyMillisecondsOnTheTimerThread) {
   platform::headless::InjectMouseMove(dlg.GetSafeHwnd(), XForPosition(10), 100);
   platform::headless::AdvanceTime(200);
   tick();
-  EXPECT_EQ(slider->GetPosition(), 300);
   Pump(dlg);
+  EXPECT_EQ(slider->GetPosition(), 300);
 }
 
-// The same with the window's real multimedia timer: its thread steps the
-// drag while the window thread pumps and paints; the page still hears of
-// every step on the window thread.
+// The same with the window's real multimedia timer: its thread posts ticks
+// while the window thread pumps and paints, and the page hears of every
+// step on the window thread.
 TEST_F(DpiControlsTest, SliderDragStepWithTheRealTimerNotifiesOnTheWindowThread) {
   DPISlider* slider = AddSlider();
   ASSERT_NE(slider, nullptr);
@@ -474,8 +476,8 @@ TEST_F(DpiControlsTest, SliderDragStepWithTheRealTimerNotifiesOnTheWindowThread)
   platform::headless::InjectMouseMove(dlg.GetSafeHwnd(), XForPosition(250), 100);
   platform::headless::AdvanceTime(100);
   ASSERT_NE(dlg.SetMTimer(10), 0u);
-  // Waits for the step on the timer thread; what is asserted is the
-  // outcome, not a time.
+  // Waits for the timer's tick, which the window thread runs as it pumps;
+  // what is asserted is the outcome, not a time.
   for (int i = 0; i < 400 && ScrollValues().empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     Pump(dlg);

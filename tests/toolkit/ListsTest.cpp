@@ -5,6 +5,7 @@
 #include "ToolkitFixture.h"
 #include "toolkit/core/CScrollVertical.h"
 #include "toolkit/core/DListBox.h"
+#include "toolkit/core/MImageList.h"
 #include "toolkit/core/MListBox.h"
 
 namespace toolkit_test {
@@ -38,6 +39,30 @@ class ListsTest : public ToolkitTest {
     Pump(dlg);
   }
 };
+
+// The list does not own its image list: one destroyed while the list lives
+// is seen as gone, and the rows paint without icons.
+TEST_F(ListsTest, AnImageListDestroyedBeforeTheListIsSeenAsGone) {
+  RecordingDialog dlg;
+  Open(dlg);
+  DListBox* list = AddList(dlg, 0);
+  list->AddString(L"with icon", 1, 0);
+  auto images = std::make_unique<MImageList>();
+  platform::Bitmap strip(32, 16);
+  strip.FillRaw(RECT{0, 0, 32, 16}, 0xFFFF0000);
+  std::vector<platform::Image::Frame> frames(1);
+  frames[0].pixels = std::move(strip);
+  ASSERT_TRUE(images->Create(std::make_unique<platform::Image>(std::move(frames)), 2));
+  list->SetImageList(images.get());
+  EXPECT_EQ(list->GetImageList(), images.get());
+  list->UpdateControl(1, 0);
+  Pump(dlg);
+  images.reset();
+  EXPECT_EQ(list->GetImageList(), nullptr);
+  list->UpdateControl(1, 0);
+  Pump(dlg);
+  EXPECT_EQ(list->GetItemText(0), CString(L"with icon"));
+}
 
 TEST_F(ListsTest, BothFactoriesBuildTheLists) {
   RecordingDialog dlg;

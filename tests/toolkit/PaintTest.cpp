@@ -192,6 +192,32 @@ TEST_F(PaintTest, LayeredWindowGivesAlphaToPixelsWrittenWithoutIt) {
   EXPECT_EQ(Pixel(dlg, 150, 80), 0xFE0A0B0Cu);
 }
 
+// Where the display cannot blend windows, the transparent parts of a
+// layered window show its own background colour, never black.
+TEST_F(PaintTest, LayeredWindowWithoutPerPixelAlphaShowsItsBackgroundWhereTransparent) {
+  platform::headless::SetPerPixelAlpha(false);
+  RecordingDialog dlg;
+  dlg.SetLayeredWindow(1);
+  Open(dlg, 200, 100);
+  Probe* clear = dlg.AddProbe(4, CRect(60, 10, 100, 50));
+  clear->rawPixels = true;
+  clear->colour_ = 0x00000000;  // fully transparent
+  Probe* half = dlg.AddProbe(5, CRect(110, 10, 150, 50));
+  half->rawPixels = true;
+  half->colour_ = 0x80800000;  // premultiplied red at half alpha
+  clear->UpdateControl(1, 0);
+  Pump(dlg);
+  const platform::Bitmap shown = platform::CaptureWindow(dlg.GetSafeHwnd());
+  platform::headless::SetPerPixelAlpha(true);
+  ASSERT_FALSE(shown.IsEmpty());
+  // The background colour 0x0C0B0A (COLORREF) is ARGB 0xFF0A0B0C.
+  EXPECT_EQ(shown.PixelAt(70, 20), 0xFF0A0B0Cu);
+  // Half red over it: red 0x80 + 0x0A * 127 / 255, the others the
+  // background's half.
+  EXPECT_EQ(shown.PixelAt(120, 20), 0xFF850506u);
+  EXPECT_EQ(shown.PixelAt(190, 90) >> 24, 0xFFu) << "no transparent pixel is left";
+}
+
 TEST_F(PaintTest, TransitionAlphaRunsLinearlyBetweenTheEnds) {
   // from/to are transparency percentages at the two ends; the result is
   // the alpha of the last row or column.

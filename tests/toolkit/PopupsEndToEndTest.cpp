@@ -75,15 +75,9 @@ void OpenUpwardAndPick(const std::string& windowManager) {
   ASSERT_TRUE(click(x + 250, dropTop + kPad + kRow / 2));
   ASSERT_TRUE(dropDown(false)) << "a press on the window did not close the drop-down";
   ASSERT_TRUE(click(x, dropTop + kPad + kRow / 2));
-  // Opened again: the third item. Without a window manager, a focus change
-  // the X server reports late (from the drop-down just destroyed) can still
-  // dismiss the new list as it opens on a loaded machine; the user then
-  // clicks again, and so does the test, once. Tracked as a known race.
+  // Opened again: the third item.
   ASSERT_TRUE(click(x, y));
-  if (!dropDown(true)) {
-    ASSERT_TRUE(click(x, y));
-    ASSERT_TRUE(dropDown(true)) << "the drop-down did not open again";
-  }
+  ASSERT_TRUE(dropDown(true)) << "the drop-down did not open again";
   ASSERT_TRUE(click(x, dropTop + kPad + 2 * kRow + kRow / 2));
   const std::string pick = app.WaitForLine("notify id=604 code=CN_CLICK", 10000);
   EXPECT_EQ(pick, "notify id=604 code=CN_CLICK wparam=2 lparam=0");

@@ -600,6 +600,7 @@ TEST_F(StateControlsTest, LightSliderTimerStepRunsOnTheWindowThread) {
   auto* s = Create<LightSlider>(dlg, L"LightSlider", 204, CRect(10, 10, 250, 30));
   ASSERT_NE(s, nullptr);
   s->SetMaxProgress(4);
+  s->AddMTimer();
   Move(dlg, 20, 20);
   Button(dlg, true, 20, 20);
   ASSERT_TRUE(s->IsDragging());
@@ -615,8 +616,9 @@ TEST_F(StateControlsTest, LightSliderTimerStepRunsOnTheWindowThread) {
   for (MSG& m : kept) platform::DispatchMessage(&m);
   ASSERT_EQ(s->GetPosition(), 0);
 
+  // The timer's thread posts the tick; the window thread runs the step.
   auto tickOnTimerThread = [&] {
-    std::thread timer([&] { s->OnTimer(); });
+    std::thread timer([&] { dlg.GetPaintManager()->OnMTimer(0); });
     timer.join();
   };
   platform::headless::AdvanceTime(59);

@@ -311,5 +311,26 @@ TEST_F(TabsTest, ATitleWiderThanTheTabTakesASecondLineInsteadOfBeingCut) {
   }
 }
 
+// A tab keeps no plain pointer to its page: a page removed from the window
+// is seen as gone, and selecting its tab still hides the other pages (the
+// address checker reads no freed memory here).
+TEST_F(TabsTest, ATabWhosePageWasRemovedCanStillBeSelected) {
+  RecordingDialog dlg;
+  Open(dlg);
+  Strip s = MakeStrip(dlg);
+  s.tabs->SetSelectItem(0);
+  ASSERT_EQ(PagesShown(s), std::vector<int>{0});
+  ASSERT_EQ(dlg.GetPaintManager()->RemoveControl(s.pages[1]), 1);
+  EXPECT_EQ(s.tabs->GetItemPage(1), nullptr);
+  EXPECT_EQ(s.tabs->SetSelectItem(1), 0);
+  EXPECT_EQ(s.tabs->GetSelectItem(), 1);
+  EXPECT_FALSE(s.pages[0]->IsVisible());
+  EXPECT_FALSE(s.pages[2]->IsVisible());
+  Pump(dlg);
+  EXPECT_EQ(s.tabs->SetSelectItem(2), 1);
+  EXPECT_TRUE(s.pages[2]->IsVisible());
+  EXPECT_EQ(s.tabs->GetItemPage(2), s.pages[2]);
+}
+
 }  // namespace
 }  // namespace toolkit_test

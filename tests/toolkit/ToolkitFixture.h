@@ -80,6 +80,7 @@ class Probe : public MControlFont {
   }
   int OnControlTimer() override {
     ++timerTicks;
+    if (std::this_thread::get_id() != owner) ++foreignTicks;
     return 1;
   }
 
@@ -95,6 +96,10 @@ class Probe : public MControlFont {
   std::vector<int> scrolls, focusCalls;
   std::vector<std::pair<UINT, UINT>> keys;
   std::atomic<int> timerTicks{0};
+  // Timer handlers that ran on another thread than the one that built the
+  // probe (the window thread in these tests).
+  std::atomic<int> foreignTicks{0};
+  std::thread::id owner = std::this_thread::get_id();
 };
 
 // A dialog that records notifications and selected window messages.

@@ -9,8 +9,7 @@
 // 5th tick the shown level grows by 2 and starts again from 0 once it has
 // reached the real level. The control must be registered with AddMTimer;
 // it wants the timer only while charging (IsAnimating).
-// The timer thread advances the animation while the window thread sets and
-// paints the gauge, so the values are atomic.
+// The tick runs on the window thread, where the gauge is set and painted.
 
 #include <atomic>
 

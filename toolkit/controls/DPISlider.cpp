@@ -41,7 +41,6 @@ int DPISlider::SetProgress(int value) {
   int position;
   bool changed = false;
   {
-    std::lock_guard guard(m_lock);
     position = std::min(m_range, value - m_minimum);
     if (position >= 0 && position <= m_range && position != m_position) {
       m_position = position;
@@ -54,23 +53,19 @@ int DPISlider::SetProgress(int value) {
 }
 
 int DPISlider::GetProgress() {
-  std::lock_guard guard(m_lock);
   return m_minimum + m_position;
 }
 
 int DPISlider::GetPosition() {
-  std::lock_guard guard(m_lock);
   return m_position;
 }
 
 void DPISlider::SetMinProgress(int minimum) {
-  std::lock_guard guard(m_lock);
   m_minimum = minimum;
 }
 
 void DPISlider::SetMaxProgress(int range) {
   {
-    std::lock_guard guard(m_lock);
     m_range = std::max(range, 0);
     m_position = std::clamp(m_position, 0, m_range);
     RecomputeThumb();
@@ -79,12 +74,10 @@ void DPISlider::SetMaxProgress(int range) {
 }
 
 CRect DPISlider::GetThumbRect() {
-  std::lock_guard guard(m_lock);
   return m_thumb;
 }
 
 CRect DPISlider::GetTrackRect() {
-  std::lock_guard guard(m_lock);
   return ScaledTrack();
 }
 
@@ -109,7 +102,6 @@ void DPISlider::RecomputeThumb() {
 void DPISlider::MoveThumbTo(int x) {
   int value;
   {
-    std::lock_guard guard(m_lock);
     const CRect track = ScaledTrack();
     const int w = track.right - track.left;
     if (w <= 0) return;
@@ -121,15 +113,15 @@ void DPISlider::MoveThumbTo(int x) {
     value = m_minimum + m_position;
   }
   UpdateControl(1, 0);
-  // The timer step calls this on the timer thread: the page hears of it on
-  // the window thread, after anything the window thread sent before.
-  PostNotify(CN_SCROLL, WPARAM(value), 0);
+  SendMessageW(CN_SCROLL, WPARAM(value), 0);
 }
 
 bool DPISlider::OnThumb(CPoint pt) { return GetThumbRect().PtInRect(pt) != 0; }
 
 void DPISlider::SetState(int state) {
-  if (m_state.exchange(state) != state) UpdateControl(1, 0);
+  if (m_state == state) return;
+  m_state = state;
+  UpdateControl(1, 0);
 }
 
 // --- 2. Look ----------------------------------------------------------------------------------------
@@ -138,7 +130,6 @@ void DPISlider::SetScale(int percent) { SetScaleValue(float(percent) / 100.0f); 
 
 void DPISlider::SetScaleValue(float scale) {
   {
-    std::lock_guard guard(m_lock);
     m_scale = scale > 0.0f ? scale : 1.0f;
     RecomputeThumb();
   }
@@ -196,7 +187,7 @@ void DPISlider::DrawControl(HDC& dc, CRect) {
       CRect thumb = GetThumbRect();
       thumb.OffsetRect(-m_rect.left, -m_rect.top);
       const int frames = std::max(1, m_imageCount);
-      int frame = m_enabled ? m_state.load() : 3;
+      int frame = m_enabled ? m_state : 3;
       frame = std::min(frame, frames - 1);
       MRender::DrawImage(m_cacheDC, m_image, thumb, frame * m_imageWidth, 0, m_imageWidth, m_imageHeight);
     }
@@ -206,7 +197,7 @@ void DPISlider::DrawControl(HDC& dc, CRect) {
 
 int DPISlider::OnControlMouseMove(UINT, CPoint pt) {
   if (!m_enabled) return 0;
-  if (m_dragging.load()) {
+  if (m_dragging) {
     MoveThumbTo(pt.x);
     return 1;
   }
@@ -232,16 +223,16 @@ int DPISlider::OnControlLButtonUp(UINT, CPoint pt) {
   if (!m_enabled) return 0;
   m_dragging = false;
   SetState(OnThumb(pt) ? StateHover : StateNormal);
-  PostNotify(CN_CLICK, 0, 0);
+  SendMessageW(CN_CLICK, 0, 0);
   return 1;
 }
 
 int DPISlider::OnControlScroll(int, UINT, CPoint) { return 1; }
 
 int DPISlider::OnControlTimer() {
-  if (!m_dragging.load() || m_manager == nullptr) return 0;
+  if (!m_dragging || m_manager == nullptr) return 0;
   const uint64_t now = platform::GetTickCount64();
-  if (now - m_lastDrag.load() <= uint64_t(kDragStepMs)) return 0;
+  if (now - m_lastDrag <= uint64_t(kDragStepMs)) return 0;
   m_lastDrag = now;
   POINT cursor{};
   if (!platform::GetCursorPos(&cursor)) return 0;

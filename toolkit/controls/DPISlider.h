@@ -4,8 +4,9 @@
 // position (1 to 521 by default); the page maps values to DPI. A drag or a
 // click that moves the thumb sends code 8 with the new value, the release
 // code 2. While a drag is held the multimedia timer re-reads the pointer
-// every 60 ms, so the thumb follows even when moves are sparse; that step
-// runs on the timer thread and hands its notification to the window thread.
+// every 60 ms, so the thumb follows even when moves are sparse. Like every
+// timer handler that step runs on the window thread (the timer's own thread
+// only posts the tick), so it notifies the page directly.
 //
 // Index
 //   1. Value and range
@@ -13,10 +14,8 @@
 //   3. Overrides: drawing, input, timer
 //   4. Fields
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "toolkit/core/MControlFont.h"
 #include "toolkit/core/MRender.h"
@@ -45,8 +44,8 @@ class DPISlider : public MControlFont {
   void SetMaxProgress(int range);
   int GetMaxProgress() const { return m_range; }
   int GetPosition();
-  State GetState() const { return State(m_state.load()); }
-  int IsDragging() const { return m_dragging.load() ? 1 : 0; }
+  State GetState() const { return State(m_state); }
+  int IsDragging() const { return m_dragging ? 1 : 0; }
   // The thumb in window coordinates.
   CRect GetThumbRect();
   // The track relative to the control, at the current scale.
@@ -73,7 +72,7 @@ class DPISlider : public MControlFont {
   int OnControlScroll(int kind, UINT down, CPoint pt) override;
   int OnControlTimer() override;
   // The thumb follows the pointer on the timer only while dragged.
-  bool IsAnimating() const override { return m_dragging.load(); }
+  bool IsAnimating() const override { return m_dragging; }
 
  private:
   CRect ScaledTrack() const;
@@ -84,16 +83,15 @@ class DPISlider : public MControlFont {
   void SetState(int state);
 
   // --- 4. Fields -------------------------------------------------------------------------------
-  std::recursive_mutex m_lock;  // position and thumb: window and timer threads
   int m_position = 0;
   int m_minimum = 1;
   int m_range = 520;
   CRect m_track{80, 30, 836, 60};
   CSize m_thumbSize{16, 13};
   CRect m_thumb;
-  std::atomic<int> m_state{StateNormal};
-  std::atomic<bool> m_dragging{false};
-  std::atomic<uint64_t> m_lastDrag{0};
+  int m_state = StateNormal;
+  bool m_dragging = false;
+  uint64_t m_lastDrag = 0;
   float m_scale = 1.0f;
   CString m_lowLabel = L"100";
   CString m_highLabel = L"26000";

@@ -170,17 +170,7 @@ int LightSlider::OnControlTimer() {
   if (!m_dragging || m_manager == nullptr) return 0;
   const uint64_t now = platform::GetTickCount64();
   if (now - m_lastStep.load() < kStepInterval) return 0;
-  // One step in flight at a time: ticks that come while the window thread
-  // has not run the last one yet add nothing.
-  if (m_stepPosted.exchange(true)) return 0;
   m_lastStep = now;
-  if (!m_manager->PostMessageW(kStepMessage, 0, LPARAM(this))) m_stepPosted = false;
-  return 1;
-}
-
-LRESULT LightSlider::OnWindowMessage(UINT msg, WPARAM, LPARAM lParam) {
-  if (msg != kStepMessage || lParam != LPARAM(this)) return 0;
-  m_stepPosted = false;
   StepToCursor();
   return 1;
 }

@@ -9,9 +9,8 @@
 //
 // While dragging, the window's multimedia timer also steps the thumb to the
 // cursor at most every 60 ms, so it follows even when move events are
-// sparse. The tick only decides that a step is due; the step itself (and
-// its code 8) runs on the window thread, so a page handler never runs on
-// the timer thread.
+// sparse. Timer handlers run on the window thread (the timer's own thread
+// only posts the tick), so the step and its code 8 reach the page there.
 
 #include <atomic>
 #include <cstdint>
@@ -22,9 +21,6 @@ namespace DUI {
 
 class LightSlider : public MControlFont {
  public:
-  // The private window message that carries a due drag step to the window
-  // thread; lParam is the slider.
-  static constexpr UINT kStepMessage = 0x0400 + 0x1A5;
   static constexpr uint64_t kStepInterval = 60;  // ms between timer steps
 
   LightSlider(MObject* parent, UINT id, CRect rect, int visible, int enabled);
@@ -61,7 +57,6 @@ class LightSlider : public MControlFont {
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
   int OnControlScroll(int kind, UINT down, CPoint pt) override;
   int OnControlTimer() override;
-  LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
   // The drag step: moves the thumb to the cursor. Window thread only.
   void StepToCursor();
@@ -79,7 +74,6 @@ class LightSlider : public MControlFont {
   int m_state = 0;  // 0 normal, 1 hover, 2 dragging
   int m_showText = 0;
   std::atomic<bool> m_dragging{false};
-  std::atomic<bool> m_stepPosted{false};
   std::atomic<uint64_t> m_lastStep{0};
   const Image* m_thumb = nullptr;
   int m_thumbWidth = 0;

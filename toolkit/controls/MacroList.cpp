@@ -118,12 +118,13 @@ void MacroList::DrawItem(HDC dc, int index, CRect row) {
     MRender::DrawColor(dc, row, Color((m_hoverColor.GetValue() & 0x00FFFFFF) | 0x40000000));
   }
   CRect text(row.left + kTextPadding, row.top, row.right - kTextPadding, row.bottom);
-  if (m_imageList != nullptr && item.image >= 0 && item.image < m_imageList->GetImageCount()) {
-    const CSize size = m_imageList->GetImageSize();
+  MImageList* images = m_imageList.Get();
+  if (images != nullptr && item.image >= 0 && item.image < images->GetImageCount()) {
+    const CSize size = images->GetImageSize();
     const int h = std::min(size.cy, row.Height() - 8);
     const int w = size.cy > 0 ? size.cx * h / size.cy : 0;
     const int top = row.top + (row.Height() - h) / 2;
-    m_imageList->Draw(dc, item.image, CRect(text.left, top, text.left + w, top + h));
+    images->Draw(dc, item.image, CRect(text.left, top, text.left + w, top + h));
     text.left += w + 8;
   }
   if (m_editImage != nullptr) {

@@ -22,15 +22,15 @@ void CHelpButton::ShowBubble() {
   if (m_manager == nullptr || m_manager->GetPaintWnd() == nullptr || m_title.empty()) return;
   if (m_bubble && m_bubble->IsShown()) return;
   if (!m_bubble) {
-    m_bubble = std::make_unique<BubbleWnd>();
-    if (!m_bubble->CreateBubble(m_manager->GetPaintWnd())) {
+    m_bubble = std::make_unique<TooltipWnd>(TooltipWnd::Style::Bubble);
+    if (!m_bubble->CreateTip(m_manager->GetPaintWnd())) {
       m_bubble.reset();
       return;
     }
   }
   POINT corner{m_rect.left + 20, m_rect.top};
   platform::ClientToScreen(m_manager->GetPaintWnd(), &corner);
-  m_bubble->ShowBubble(m_title, CPoint(corner));
+  m_bubble->ShowTip(m_title, CPoint(corner));
 }
 
 void CHelpButton::HideBubble() {

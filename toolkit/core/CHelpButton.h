@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "toolkit/core/BubbleWnd.h"
 #include "toolkit/core/MControlFont.h"
+#include "toolkit/core/TooltipWnd.h"
 
 namespace DUI {
 
@@ -17,7 +17,7 @@ class CHelpButton : public MControlFont {
   ~CHelpButton() override;
 
   // The bubble, once it has been shown (null before).
-  const BubbleWnd* GetBubble() const { return m_bubble.get(); }
+  const TooltipWnd* GetBubble() const { return m_bubble.get(); }
   bool IsBubbleShown() const { return m_bubble && m_bubble->IsShown(); }
 
   void DrawControl(HDC& dc, CRect clip) override;
@@ -30,7 +30,7 @@ class CHelpButton : public MControlFont {
   void ShowBubble();
   void HideBubble();
 
-  std::unique_ptr<BubbleWnd> m_bubble;
+  std::unique_ptr<TooltipWnd> m_bubble;  // the bubble style
 };
 
 }  // namespace DUI

@@ -89,7 +89,6 @@ struct Walk {
     const CPoint offset = panel != nullptr ? panel->GetScrollOffset() : CPoint(0, 0);
     const CPoint contentShift(shift.x - offset.x, shift.y - offset.y);
     {
-      std::lock_guard guard(control->ControlsLock());
       for (MControl* child : *control->GetControls()) {
         // A panel's own bars live in window coordinates, beside the content.
         const bool ownBar = panel != nullptr && child != nullptr &&
@@ -98,7 +97,6 @@ struct Walk {
         Visit(child, depth + 1, path, ownBar ? shift : contentShift, shown, false);
       }
     }
-    std::lock_guard guard(control->AreasLock());
     for (MControl* child : *control->GetAreas()) Visit(child, depth + 1, path, contentShift, shown, true);
   }
 };
@@ -142,10 +140,8 @@ std::vector<ControlTreeEntry> ControlTreeDump::Collect(MDialog& dialog) {
   Walk walk{entries, CPoint(origin.x, origin.y)};
   PaintManager* manager = dialog.GetPaintManager();
   {
-    std::lock_guard guard(manager->ControlsLock());
     for (MControl* control : *manager->GetControls()) walk.Visit(control, 0, CString(), CPoint(0, 0), true, false);
   }
-  std::lock_guard guard(manager->AreasLock());
   for (MControl* control : *manager->GetAreas()) walk.Visit(control, 0, CString(), CPoint(0, 0), true, true);
   return entries;
 }

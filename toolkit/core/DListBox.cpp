@@ -192,7 +192,7 @@ void DListBox::SetItemHeight(int height) {
 }
 
 void DListBox::SetImageList(MImageList* images) {
-  m_imageList = images;
+  m_imageList.Reset(images);
   UpdateControl(1, 0);
 }
 
@@ -254,8 +254,8 @@ int DListBox::ShowEdit(int index) {
   // Over the row's text: right of its icon, left of its edit icon.
   CRect text = GetItemRect(index);
   text.DeflateRect(kTextPadding - 2, 4, kTextPadding - 2 + m_thickness, 4);
-  if (m_imageList != nullptr && m_items[size_t(index)].image >= 0) {
-    const CSize size = m_imageList->GetImageSize();
+  if (MImageList* images = m_imageList.Get(); images != nullptr && m_items[size_t(index)].image >= 0) {
+    const CSize size = images->GetImageSize();
     const int h = std::min(size.cy, m_itemHeight - 8);
     text.left += (size.cy > 0 ? size.cx * h / size.cy : 0) + 8;
   }
@@ -369,12 +369,13 @@ void DListBox::DrawItem(HDC dc, int index, CRect row) {
   CRect text(row.left + kTextPadding, row.top, row.right - kTextPadding, row.bottom);
   // The open editor shows this row's text.
   const bool editing = index == m_editIndex && m_editor && m_editor->IsOpen();
-  if (m_imageList != nullptr && item.image >= 0 && item.image < m_imageList->GetImageCount()) {
-    const CSize size = m_imageList->GetImageSize();
+  MImageList* images = m_imageList.Get();
+  if (images != nullptr && item.image >= 0 && item.image < images->GetImageCount()) {
+    const CSize size = images->GetImageSize();
     const int h = std::min(size.cy, row.Height() - 8);
     const int w = size.cy > 0 ? size.cx * h / size.cy : 0;
     const int top = row.top + (row.Height() - h) / 2;
-    m_imageList->Draw(dc, item.image, CRect(text.left, top, text.left + w, top + h));
+    images->Draw(dc, item.image, CRect(text.left, top, text.left + w, top + h));
     text.left += w + 8;
   }
   if (m_editImage != nullptr && (index == m_hover || index == m_selected)) {

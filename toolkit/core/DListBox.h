@@ -23,6 +23,7 @@
 
 #include "toolkit/core/MPanel.h"
 #include "toolkit/core/TextEditor.h"
+#include "toolkit/core/WeakRef.h"
 
 namespace DUI {
 
@@ -88,7 +89,7 @@ class DListBox : public MPanel {
   void SetWheelRows(int rows) { m_wheelRows = rows > 0 ? rows : kWheelRows; }
   int GetWheelRows() const { return m_wheelRows; }
   void SetImageList(MImageList* images);
-  MImageList* GetImageList() const { return m_imageList; }
+  MImageList* GetImageList() const { return m_imageList.Get(); }
   // Sets an item's icon index; 0 when out of range.
   int SetImage(int index, int image);
   // The control's own image setters stay callable beside the row one.
@@ -147,7 +148,7 @@ class DListBox : public MPanel {
   int m_wheelRows = kWheelRows;
   Color m_hoverColor;
   Color m_selectColor;
-  MImageList* m_imageList = nullptr;
+  WeakRef<MImageList> m_imageList;  // not owned; null once destroyed
   const Image* m_editImage = nullptr;
   int m_editWidth = 0;
   int m_editHeight = 0;

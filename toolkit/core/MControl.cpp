@@ -48,24 +48,24 @@ void MControl::SetManager(PaintManager* manager) {
 }
 
 MControl* MControl::GetControl(UINT id) {
+  // Controls belong to the window thread: another thread finds nothing.
+  if (m_manager != nullptr && !m_manager->IsWindowThread()) return nullptr;
   MControl* found = nullptr;
   auto search = [&](MControl* c) {
     if (c->GetControlID() == id) found = c;
     else found = c->GetControl(id);
     return found == nullptr;
   };
-  ForEach(m_controls, m_controlsLock, search);
-  if (found == nullptr) ForEach(m_areas, m_areasLock, search);
+  ForEach(m_controls, search);
+  if (found == nullptr) ForEach(m_areas, search);
   return found;
 }
 
 void MControl::AddChild(MControl* child, UINT kind) {
   if (child == nullptr) return;
   if (kind == 0) {
-    std::lock_guard guard(m_areasLock);
     m_areas.push_back(child);
   } else {
-    std::lock_guard guard(m_controlsLock);
     m_controls.push_back(child);
   }
 }
@@ -73,7 +73,6 @@ void MControl::AddChild(MControl* child, UINT kind) {
 int MControl::RemoveControl(MControl* control) {
   if (control == nullptr) return 0;
   if (m_manager != nullptr && m_manager->GetFocusControl() == control) m_manager->SetFocusControl(nullptr);
-  std::lock_guard guard(m_controlsLock);
   for (size_t i = 0; i < m_controls.size(); ++i) {
     if (m_controls[i] == control) {
       m_controls.erase(m_controls.begin() + static_cast<std::ptrdiff_t>(i));
@@ -88,11 +87,9 @@ int MControl::RemoveControl(MControl* control) {
 void MControl::RemoveAllControl() {
   std::vector<MControl*> areas, controls;
   {
-    std::lock_guard guard(m_areasLock);
     areas.swap(m_areas);
   }
   {
-    std::lock_guard guard(m_controlsLock);
     controls.swap(m_controls);
     m_hotChild = nullptr;
   }
@@ -266,7 +263,7 @@ void MControl::Draw(HDC& dc, CRect clip) {
 }
 
 void MControl::DrawAreas(HDC& dc, CRect clip) {
-  ForEach(m_areas, m_areasLock, [&](MControl* area) {
+  ForEach(m_areas, [&](MControl* area) {
     if (area->GetRect().Intersects(m_rect)) area->Draw(dc, clip);
     return true;
   });
@@ -297,7 +294,7 @@ int MControl::OnMouseMove(UINT flags, CPoint pt) {
   OnControlSetCursor(flags, pt);
   int result = OnControlMouseMove(flags, pt);
   if (!m_pressedInside) {
-    ForEach(m_controls, m_controlsLock, [&](MControl* c) {
+    ForEach(m_controls, [&](MControl* c) {
       const CPoint cp = ChildPoint(c, incoming, pt);
       if (c->OnMouseMove(flags, cp) && c->PtInRect(cp)) {
         m_hotChild = c;
@@ -318,7 +315,7 @@ MControl* MControl::RoutePress(CPoint incoming, CPoint pt) {
   if (m_hotChild != nullptr && !(m_hotChild->IsVisible() && m_hotChild->IsEnabled() && m_hotChild->GetRresponse())) {
     m_hotChild = nullptr;
   }
-  ForEach(m_controls, m_controlsLock, [&](MControl* c) {
+  ForEach(m_controls, [&](MControl* c) {
     if (c->IsVisible() && c->IsEnabled() && c->GetRresponse() && c->PtInRect(ChildPoint(c, incoming, pt))) {
       m_hotChild = c;
     }
@@ -417,7 +414,7 @@ int MControl::OnScroll(int kind, UINT down, CPoint pt) {
   }
   if (m_rect.PtInRect(incoming) && OnControlScroll(kind, down, pt)) return 1;
   int handled = 0;
-  ForEach(m_controls, m_controlsLock, [&](MControl* c) {
+  ForEach(m_controls, [&](MControl* c) {
     const CPoint cp = ChildPoint(c, incoming, pt);
     if (c->PtInRect(cp) && c->OnScroll(kind, down, cp)) handled = 1;
     return handled == 0;
@@ -428,7 +425,7 @@ int MControl::OnScroll(int kind, UINT down, CPoint pt) {
 int MControl::OnKeyDown(UINT vk, UINT repeat, UINT modifiers) {
   if (!m_visible || !m_mouseResponse) return 0;
   MControl* focused = nullptr;
-  ForEach(m_controls, m_controlsLock, [&](MControl* c) {
+  ForEach(m_controls, [&](MControl* c) {
     if (c->IsFocused()) focused = c;
     return focused == nullptr;
   });
@@ -438,7 +435,7 @@ int MControl::OnKeyDown(UINT vk, UINT repeat, UINT modifiers) {
   if (m_hotChild != nullptr && m_hotChild->OnKeyDown(vk, repeat, modifiers)) return 1;
   if (OnControlKeyDown(vk, repeat, modifiers)) return 1;
   int handled = 0;
-  ForEach(m_controls, m_controlsLock, [&](MControl* c) {
+  ForEach(m_controls, [&](MControl* c) {
     if (c->OnKeyDown(vk, repeat, modifiers)) handled = 1;
     return handled == 0;
   });
@@ -447,7 +444,7 @@ int MControl::OnKeyDown(UINT vk, UINT repeat, UINT modifiers) {
 
 int MControl::OnTimer() {
   int result = OnControlTimer() ? 1 : 0;
-  ForEach(m_controls, m_controlsLock, [&](MControl* c) {
+  ForEach(m_controls, [&](MControl* c) {
     if (c->IsRunTimer() && c->IsVisible() && c->OnTimer()) result = 1;
     return true;
   });
@@ -461,7 +458,7 @@ void MControl::InitControl(PaintManager*) {}
 int MControl::PtInRect(CPoint pt) { return m_rect.PtInRect(pt) ? 1 : 0; }
 
 int MControl::DrawSubControls(HDC& dc, CRect clip) {
-  ForEach(m_controls, m_controlsLock, [&](MControl* c) {
+  ForEach(m_controls, [&](MControl* c) {
     if (c->IsVisible()) c->Draw(dc, clip);
     return true;
   });
@@ -478,13 +475,13 @@ void MControl::SetUpdate(int valid, COLORREF) {
     if (c->GetRect().Intersects(m_rect)) c->SetUpdate(valid);
     return true;
   };
-  ForEach(m_controls, m_controlsLock, mark);
-  ForEach(m_areas, m_areasLock, mark);
+  ForEach(m_controls, mark);
+  ForEach(m_areas, mark);
 }
 
 int MControl::SetControlFocus(int focus) {
   if (focus == 0) {
-    ForEach(m_controls, m_controlsLock, [](MControl* c) {
+    ForEach(m_controls, [](MControl* c) {
       c->SetControlFocus(0);
       return true;
     });

@@ -15,12 +15,12 @@
 // to be redrawn through the parent's OnControlUpdate.
 
 #include <atomic>
-#include <mutex>
 #include <vector>
 
 #include "toolkit/core/MDC.h"
 #include "toolkit/core/MObject.h"
 #include "toolkit/core/Notify.h"
+#include "toolkit/core/WeakRef.h"
 
 namespace DUI {
 
@@ -43,8 +43,6 @@ class MControl : public MObject {
 
   std::vector<MControl*>* GetControls() { return &m_controls; }
   std::vector<MControl*>* GetAreas() { return &m_areas; }
-  std::recursive_mutex& ControlsLock() { return m_controlsLock; }
-  std::recursive_mutex& AreasLock() { return m_areasLock; }
   // Depth first through controls (each child, then its subtree), then areas.
   MControl* GetControl(UINT id);
   // Appends an owned child to controls (kind 1) or areas (kind 0).
@@ -52,6 +50,8 @@ class MControl : public MObject {
   int RemoveControl(MControl* control);
   void RemoveAllControl();
   MControl* GetHotChild() const { return m_hotChild; }
+  // Ends when the control is destroyed (WeakRef).
+  const Lifetime& GetLifetime() const { return m_lifetime; }
 
   // --- 2. Geometry and state -------------------------------------------------
   void SetRect(CRect rect);
@@ -109,8 +109,7 @@ class MControl : public MObject {
   // Notifies the parent: parent->OnBaseMessage(id, code, wParam, lParam).
   LRESULT SendMessageW(UINT code, WPARAM wParam, LPARAM lParam);
   // The same from any thread: the notification reaches the parent on the
-  // window thread (PaintManager::NotifyParent). A step of the multimedia
-  // timer notifies this way, so no page handler runs on the timer thread.
+  // window thread (PaintManager::NotifyParent), at once when called there.
   // Returns 1 when sent or queued.
   int PostNotify(UINT code, WPARAM wParam, LPARAM lParam);
 
@@ -188,11 +187,11 @@ class MControl : public MObject {
   virtual CString GetInspectState() { return CString(); }
 
  protected:
-  // Runs f on each child of v under lock; positions are checked each step so
-  // a handler that removes a child cannot make the walk read past the end.
+  // Runs f on each child of v until f returns false; positions are checked
+  // each step so a handler that removes a child cannot make the walk read
+  // past the end. The child vectors belong to the window thread: no lock.
   template <typename F>
-  static void ForEach(std::vector<MControl*>& v, std::recursive_mutex& lock, F f) {
-    std::lock_guard guard(lock);
+  static void ForEach(std::vector<MControl*>& v, F f) {
     for (size_t i = 0; i < v.size(); ++i) {
       if (!f(v[i])) break;
     }
@@ -220,16 +219,13 @@ class MControl : public MObject {
   int m_focused = 0;
   UINT m_accelKey = 0;
   UINT m_accelModifiers = 0;
-  // The cache-valid flag; the multimedia timer thread clears it through
-  // redraw requests while the window thread paints, hence atomic.
+  // The cache-valid flag (window thread, like the rest of the control).
   std::atomic<int> m_update{0};
   int m_animation = 0;
   int m_runTimer = 0;
   int m_imageColorManagement = 0;
   std::vector<MControl*> m_areas;
   std::vector<MControl*> m_controls;
-  std::recursive_mutex m_areasLock;
-  std::recursive_mutex m_controlsLock;
   MControl* m_hotChild = nullptr;
   CSize m_cacheSize;
   HDC m_cacheDC = nullptr;
@@ -244,6 +240,7 @@ class MControl : public MObject {
   unsigned m_cutGeneration = 0;
   HCURSOR m_cursor = 0;
   int m_mouseOutside = 1;
+  Lifetime m_lifetime;
 };
 
 }  // namespace DUI

@@ -5,14 +5,12 @@
 // to the manager. Program windows derive from it, build their controls in
 // InitUI, lay them out in UISize and act in OnMessage.
 
+#include "toolkit/core/DialogRouting.h"
 #include "toolkit/core/MObject.h"
 #include "toolkit/core/MWindow.h"
 #include "toolkit/core/PaintManager.h"
 
 namespace DUI {
-
-// The message DoOK and its siblings post (WM_USER + 66).
-constexpr UINT WM_USERCLOSE = WM_USER + 66;
 
 class MDialog : public MWindow, public MObject {
  public:

@@ -1,11 +1,12 @@
 #pragma once
 // MImageList: a strip of equally wide icons loaded from one skin image, drawn
 // by index. Lists use one to show an icon before each item's text; the list
-// does not own it.
+// does not own it and sees it as gone once it is destroyed.
 
 #include <memory>
 
 #include "toolkit/core/MRender.h"
+#include "toolkit/core/WeakRef.h"
 
 namespace DUI {
 
@@ -24,12 +25,15 @@ class MImageList {
   CSize GetImageSize() const { return CSize(m_width, m_height); }
   // Draws icon index stretched into dst; nothing for an index out of range.
   bool Draw(HDC dc, int index, const CRect& dst) const;
+  // Ends when the list is destroyed (WeakRef).
+  const Lifetime& GetLifetime() const { return m_lifetime; }
 
  private:
   std::unique_ptr<Image> m_image;
   int m_count = 0;
   int m_width = 0;
   int m_height = 0;
+  Lifetime m_lifetime;
 };
 
 }  // namespace DUI

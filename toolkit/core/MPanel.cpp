@@ -67,7 +67,6 @@ MControl* MPanel::AttachControl(MControl* control, UINT kind) {
 // --- 2. Scrolling -----------------------------------------------------------------------------
 
 CScrollVertical* MPanel::GetScrollVertical() {
-  std::lock_guard guard(m_controlsLock);
   for (MControl* c : m_controls) {
     if (c->GetControlID() == kScrollVerticalId) {
       if (auto* bar = dynamic_cast<CScrollVertical*>(c)) return bar;
@@ -77,7 +76,6 @@ CScrollVertical* MPanel::GetScrollVertical() {
 }
 
 CScrollHorizontal* MPanel::GetScrollHorizontal() {
-  std::lock_guard guard(m_controlsLock);
   for (MControl* c : m_controls) {
     if (c->GetControlID() == kScrollHorizontalId) {
       if (auto* bar = dynamic_cast<CScrollHorizontal*>(c)) return bar;
@@ -110,14 +108,12 @@ void MPanel::EnsureBars() {
 void MPanel::RemoveContent() {
   std::vector<MControl*> gone;
   {
-    std::lock_guard guard(m_controlsLock);
     std::vector<MControl*> kept;
     for (MControl* c : m_controls) (IsOwnBar(c) ? kept : gone).push_back(c);
     m_controls.swap(kept);
     if (m_hotChild != nullptr && !IsOwnBar(m_hotChild)) m_hotChild = nullptr;
   }
   {
-    std::lock_guard guard(m_areasLock);
     gone.insert(gone.end(), m_areas.begin(), m_areas.end());
     m_areas.clear();
   }
@@ -167,8 +163,8 @@ CSize MPanel::ChildExtent() {
     extent.cx = std::max(extent.cx, r.right - m_rect.left);
     return true;
   };
-  ForEach(m_controls, m_controlsLock, measure);
-  ForEach(m_areas, m_areasLock, measure);
+  ForEach(m_controls, measure);
+  ForEach(m_areas, measure);
   return extent;
 }
 
@@ -281,8 +277,8 @@ void MPanel::InitControl(PaintManager* manager) {
     if (c->GetManager() != manager) c->SetManager(manager);
     return true;
   };
-  ForEach(m_controls, m_controlsLock, give);
-  ForEach(m_areas, m_areasLock, give);
+  ForEach(m_controls, give);
+  ForEach(m_areas, give);
 }
 
 LRESULT MPanel::OnBaseMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
@@ -295,7 +291,7 @@ LRESULT MPanel::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
 
 LRESULT MPanel::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  ForEach(m_controls, m_controlsLock, [&](MControl* c) {
+  ForEach(m_controls, [&](MControl* c) {
     result = c->OnWindowMessage(msg, wParam, lParam);
     return result == 0;
   });
@@ -318,8 +314,8 @@ LRESULT MPanel::OnControlUpdate(CRect rect, int redraw, MControl* control) {
       }
       return true;
     };
-    ForEach(m_areas, m_areasLock, walk);
-    ForEach(m_controls, m_controlsLock, walk);
+    ForEach(m_areas, walk);
+    ForEach(m_controls, walk);
     region = ContentToWindow(region);
   }
   // Only what shows through the panel needs painting; the request goes on
@@ -341,8 +337,8 @@ void MPanel::SetUpdate(int valid, COLORREF colour) {
     c->SetUpdate(valid);
     return true;
   };
-  ForEach(m_controls, m_controlsLock, mark);
-  ForEach(m_areas, m_areasLock, mark);
+  ForEach(m_controls, mark);
+  ForEach(m_areas, mark);
 }
 
 int MPanel::OnMousePointChange(CPoint& pt) {
@@ -385,16 +381,15 @@ void MPanel::DrawAreas(HDC& dc, CRect clip) {
 int MPanel::DrawSubControls(HDC& dc, CRect clip) {
   std::vector<MControl*> bars;
   bool content = false;
-  ForEach(m_controls, m_controlsLock, [&](MControl* c) {
+  ForEach(m_controls, [&](MControl* c) {
     content = !IsOwnBar(c);
     return !content;
   });
   if (!content) {
-    std::lock_guard guard(m_areasLock);
     content = !m_areas.empty();
   }
   if (!IsScrolling() || !content) {
-    ForEach(m_controls, m_controlsLock, [&](MControl* c) {
+    ForEach(m_controls, [&](MControl* c) {
       if (IsOwnBar(c)) bars.push_back(c);
       else if (c->IsVisible()) c->Draw(dc, clip);
       return true;
@@ -413,11 +408,11 @@ int MPanel::DrawSubControls(HDC& dc, CRect clip) {
       MRender::BitBlt(content, m_rect.left + offset.x, m_rect.top + offset.y, w, h, dc, m_rect.left, m_rect.top);
       CRect contentClip = view;
       contentClip.OffsetRect(offset.x, offset.y);
-      ForEach(m_areas, m_areasLock, [&](MControl* area) {
+      ForEach(m_areas, [&](MControl* area) {
         area->Draw(content, contentClip);
         return true;
       });
-      ForEach(m_controls, m_controlsLock, [&](MControl* c) {
+      ForEach(m_controls, [&](MControl* c) {
         if (IsOwnBar(c)) bars.push_back(c);
         else if (c->IsVisible()) c->Draw(content, contentClip);
         return true;
@@ -425,7 +420,7 @@ int MPanel::DrawSubControls(HDC& dc, CRect clip) {
       MRender::BitBlt(dc, view.left, view.top, view.Width(), view.Height(), content, view.left + offset.x,
                       view.top + offset.y);
     } else {
-      ForEach(m_controls, m_controlsLock, [&](MControl* c) {
+      ForEach(m_controls, [&](MControl* c) {
         if (IsOwnBar(c)) bars.push_back(c);
         return true;
       });

@@ -6,8 +6,9 @@
 // it. A running bar advances by one every third tick of the window's
 // multimedia timer and wraps to 0 at the maximum. It sends nothing.
 //
-// The timer thread advances the bar while the window thread sets and
-// paints it, so the values are atomic.
+// The tick runs on the window thread like everything else that touches the
+// bar; the values stay atomic so that a bar can be read from a test's
+// watcher without a data race.
 
 #include <atomic>
 

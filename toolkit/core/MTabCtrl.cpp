@@ -31,7 +31,7 @@ int MTabCtrl::InsertItem(UINT id, const wchar_t* title, const wchar_t* iconFile,
   TabItemInfo item;
   item.id = id;
   item.title = title != nullptr ? title : L"";
-  item.page = page;
+  item.page.Reset(page);
   item.frames = frames == -1 ? 3 : std::max(1, frames);
   if (m_manager != nullptr && iconFile != nullptr && *iconFile != 0) {
     if (const ImgResInfo* info = m_manager->AddImgResInfo(iconFile, item.frames)) {
@@ -116,7 +116,7 @@ CRect MTabCtrl::GetItemButtonRect(int index) const {
 }
 
 MControl* MTabCtrl::GetItemPage(int index) const {
-  return (index >= 0 && index < GetItemCount()) ? m_items[size_t(index)].page : nullptr;
+  return (index >= 0 && index < GetItemCount()) ? m_items[size_t(index)].page.Get() : nullptr;
 }
 
 // --- 2. Selection -------------------------------------------------------------------------------
@@ -138,7 +138,7 @@ int MTabCtrl::SetSelectItem(int index) {
 
 void MTabCtrl::ShowPages() {
   for (int i = 0; i < GetItemCount(); ++i) {
-    MControl* page = m_items[size_t(i)].page;
+    MControl* page = m_items[size_t(i)].page.Get();
     if (page != nullptr && i != m_selected) page->SetVisible(0);
   }
   // Shown after the others are hidden, so that a page two tabs share stays.

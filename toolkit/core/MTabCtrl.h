@@ -29,7 +29,7 @@ struct TabItemInfo {
   CString title;
   UINT id = 0;
   int state = 0;  // 0 normal, 1 hover, 2 selected
-  MControl* page = nullptr;
+  WeakRef<MControl> page;  // not owned; null once the page is destroyed
   const Image* button = nullptr;  // the extra button's image (2 frames), or null
   int buttonWidth = 0;
   int buttonHeight = 0;
@@ -43,7 +43,8 @@ class MTabCtrl : public MControlFont {
 
   // --- 1. Items ----------------------------------------------------------------
   // frames -1 means 3; width 0 means the icon's frame width. Returns the new
-  // item's index. The page is not owned: it belongs to its own parent.
+  // item's index. The page is not owned: it belongs to its own parent, and
+  // a page destroyed meanwhile is seen as none.
   int InsertItem(UINT id, const wchar_t* title, const wchar_t* iconFile, MControl* page, int frames = -1,
                  int width = 0);
   int GetItemCount() const { return int(m_items.size()); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/window/Window.h"
+#include "toolkit/core/DialogRouting.h"
 #include "toolkit/core/MDialog.h"
 #include "toolkit/core/MenuItem.h"
 
@@ -36,33 +37,8 @@ LRESULT MenuWnd::OnControlUpdate(CRect rect, int redraw, MControl* control) {
 }
 
 LRESULT MenuWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-  const UINT flags = UINT(wParam);
-  switch (msg) {
-    case WM_CREATE: OnCreate(reinterpret_cast<CREATESTRUCTW*>(lParam)); break;
-    case WM_DESTROY: OnDestroy(); break;
-    case WM_SIZE: OnSize(UINT(wParam), LOWORD(uintptr_t(lParam)), HIWORD(uintptr_t(lParam))); break;
-    case WM_PAINT: OnPaint(); break;
-    case WM_CLOSE: OnClose(); break;
-    case WM_ERASEBKGND: return 1;
-    case WM_WINDOWPOSCHANGING: OnWindowPosChanging(reinterpret_cast<void*>(lParam)); break;
-    case WM_WINDOWPOSCHANGED: OnWindowPosChanged(reinterpret_cast<void*>(lParam)); break;
-    case WM_NCACTIVATE: OnNcActivate(int(wParam)); break;
-    case WM_TIMER: OnTimer(UINT(wParam)); break;
-    case WM_MOUSEMOVE: OnMouseMove(flags, pt); break;
-    case WM_MOUSELEAVE: OnMouseLeave(); break;
-    case WM_MOUSEHOVER: OnMouseHover(flags, pt); break;
-    case WM_MOUSEWHEEL: OnMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), pt); break;
-    case WM_LBUTTONDOWN: OnLButtonDown(flags, pt); break;
-    case WM_LBUTTONUP: OnLButtonUp(flags, pt); break;
-    case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, pt); break;
-    case WM_RBUTTONDOWN: OnRButtonDown(flags, pt); break;
-    case WM_RBUTTONUP: OnRButtonUp(flags, pt); break;
-    case WM_RBUTTONDBLCLK: OnRButtonDblClk(flags, pt); break;
-    case WM_KEYDOWN: OnKeyDown(UINT(wParam), UINT(lParam & 0xFFFF), UINT(lParam >> 16)); break;
-    case WM_USERCLOSE: return OnUserCloseWindow(wParam, lParam);
-    default: break;
-  }
+  LRESULT result = 0;
+  if (RouteToDialogHandlers(*this, msg, wParam, lParam, &result)) return result;
   const LRESULT handled = m_manager.OnWindowMessage(msg, wParam, lParam);
   if (handled != 0) return handled;
   return m_prevProc(m_hWnd, msg, wParam, lParam);
@@ -363,15 +339,6 @@ MControl* MenuWnd::CreateArea(const wchar_t* className, UINT id, CRect rect, con
   return m_manager.CreateControl(0, this, className, id, rect, title, visible, enabled);
 }
 
-void MenuWnd::SetupBackTranslucent() {
-  if (m_hWnd == nullptr) return;
-  if (m_alpha != 255) {
-    ModifyExStyle(0, WS_EX_LAYERED);
-    platform::SetLayeredWindowAttributes(m_hWnd, 0, m_alpha, LWA_ALPHA);
-  } else if (m_transparentColor != 0xFFFFFF) {
-    ModifyExStyle(0, WS_EX_LAYERED);
-    platform::SetLayeredWindowAttributes(m_hWnd, m_transparentColor, 255, LWA_COLORKEY);
-  }
-}
+void MenuWnd::SetupBackTranslucent() { ApplyBackTranslucent(*this, m_alpha, m_transparentColor); }
 
 }  // namespace DUI

@@ -1,6 +1,8 @@
 #include "toolkit/core/PaintManager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cwchar>
 #include <thread>
 
@@ -17,8 +19,6 @@
 namespace DUI {
 
 namespace {
-
-using Guard = std::lock_guard<std::recursive_mutex>;
 
 // The manager's own window timer ids; 66 is stopped as soon as it fires.
 constexpr UINT kOwnTimerIds[] = {66, 88, 99};
@@ -75,7 +75,6 @@ void PaintManager::DestroyData() {
   KillMTimer();
   ClearTimers();
   {
-    std::lock_guard guard(m_clientLock);
     m_clients.clear();
   }
   {
@@ -124,24 +123,26 @@ MControl* PaintManager::AttachControl(MControl* control, UINT kind) {
   if (control == nullptr) return nullptr;
   control->SetManager(this);
   if (kind == 0) {
-    Guard guard(m_areasLock);
     m_areas.push_back(control);
   } else {
-    Guard guard(m_controlsLock);
     m_controls.push_back(control);
   }
   return control;
 }
 
 MControl* PaintManager::GetControl(UINT id) {
+  if (!IsWindowThread()) {
+#ifndef NDEBUG
+    std::fprintf(stderr, "Qelt: GetControl(%u) from a thread that is not the window's: controls belong to it\n", id);
+#endif
+    return nullptr;
+  }
   {
-    Guard guard(m_controlsLock);
     for (MControl* c : m_controls) {
       if (c->GetControlID() == id) return c;
       if (MControl* found = c->GetControl(id)) return found;
     }
   }
-  Guard guard(m_areasLock);
   for (MControl* c : m_areas) {
     if (c->GetControlID() == id) return c;
     if (MControl* found = c->GetControl(id)) return found;
@@ -153,7 +154,6 @@ int PaintManager::RemoveControl(MControl* control) {
   if (control == nullptr) return 0;
   MControl* victim = nullptr;
   {
-    Guard guard(m_controlsLock);
     for (size_t i = 0; i < m_controls.size(); ++i) {
       if (m_controls[i] == control) {
         victim = control;
@@ -163,7 +163,6 @@ int PaintManager::RemoveControl(MControl* control) {
     }
   }
   if (victim == nullptr) {
-    Guard guard(m_areasLock);
     for (size_t i = 0; i < m_areas.size(); ++i) {
       if (m_areas[i] == control) {
         victim = control;
@@ -173,23 +172,17 @@ int PaintManager::RemoveControl(MControl* control) {
     }
   }
   if (victim == nullptr) return 0;
-  Guard guard(m_controlsLock);
   delete victim;
   return 1;
 }
 
 void PaintManager::ClearAreaControls() {
   std::vector<MControl*> doomed;
-  {
-    Guard guard(m_areasLock);
-    doomed.swap(m_areas);
-  }
-  Guard guard(m_controlsLock);
+  doomed.swap(m_areas);
   for (MControl* c : doomed) delete c;
 }
 
 void PaintManager::ClearControls() {
-  Guard guard(m_controlsLock);
   std::vector<MControl*> doomed;
   doomed.swap(m_controls);
   for (MControl* c : doomed) delete c;
@@ -204,10 +197,7 @@ void PaintManager::ForgetControl(MControl* control) {
   if (m_editor != nullptr && m_editor->GetHost() == control) m_editor->Detach();
   if (m_hover == control) m_hover = nullptr;
   if (m_focus == control) m_focus = nullptr;
-  {
-    std::lock_guard guard(m_clientLock);
-    std::erase(m_clients, control);
-  }
+  std::erase(m_clients, control);
   {
     std::lock_guard guard(m_noticeLock);
     for (PendingNotice& n : m_notices) {
@@ -295,7 +285,6 @@ int PaintManager::PostMessageW(UINT msg, WPARAM wParam, LPARAM lParam) {
 void PaintManager::SetFocusControl(MControl* control) { m_focus = control; }
 
 MControl* PaintManager::GetNextFocusableControl() {
-  Guard guard(m_controlsLock);
   auto focusable = [](MControl* c) { return c->IsVisible() && c->IsEnabled() && c->IsTabStop(); };
   size_t start = 0;
   for (size_t i = 0; i < m_controls.size(); ++i) {
@@ -311,7 +300,6 @@ MControl* PaintManager::GetNextFocusableControl() {
 }
 
 MControl* PaintManager::GetPrevFocusableControl() {
-  Guard guard(m_controlsLock);
   auto focusable = [](MControl* c) { return c->IsVisible() && c->IsEnabled() && c->IsTabStop(); };
   std::ptrdiff_t start = std::ptrdiff_t(m_controls.size()) - 1;
   for (size_t i = 0; i < m_controls.size(); ++i) {
@@ -473,7 +461,6 @@ void PaintManager::KillMTimer() {
 }
 
 int PaintManager::AddMTimer(MControl* control) {
-  std::lock_guard guard(m_clientLock);
   for (MControl* c : m_clients) {
     if (c == control) return 1;
   }
@@ -482,40 +469,46 @@ int PaintManager::AddMTimer(MControl* control) {
 }
 
 int PaintManager::DeleteTimer(MControl* control) {
-  std::lock_guard guard(m_clientLock);
   const size_t before = m_clients.size();
   std::erase(m_clients, control);
   return before != m_clients.size() ? 1 : 0;
 }
 
 bool PaintManager::AnyTimerClientAnimating() {
-  std::lock_guard guard(m_clientLock);
   for (MControl* c : m_clients) {
     if (c->IsAnimating()) return true;
   }
   return false;
 }
 
-void PaintManager::OnMTimer(UINT id) {
-  // The tick runs on the timer thread. It takes the controls lock so that
-  // handlers never run beside painting or input, but gives up the tick
-  // rather than wait long for it.
-  // (Polled with try_lock: a timed lock is invisible to the thread checker.)
-  std::unique_lock controls(m_controlsLock, std::try_to_lock);
-  for (int i = 0; i < 10 && !controls.owns_lock(); ++i) {
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-    controls.try_lock();
-  }
-  if (!controls.owns_lock()) return;
-  if (!m_initialised.load()) return;
-  std::lock_guard clients(m_clientLock);
-  for (MControl* c : m_clients) {
-    if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) c->OnTimer();
-  }
-  (void)id;
+void PaintManager::OnMTimer(UINT) {
+  // The timer's thread: no control is touched here. One tick at a time is
+  // in the queue; a window too busy to take them runs fewer, never late
+  // ones piled up.
+  if (!m_initialised.load() || m_tickPosted.exchange(true)) return;
+  if (!PostMessageW(WM_QELTTICK, 0, 0)) m_tickPosted = false;
 }
 
-bool PaintManager::IsWindowThread() const { return std::this_thread::get_id() == m_thread; }
+int PaintManager::RunTimerClients() {
+  m_tickPosted = false;
+  if (!m_initialised.load()) return 0;
+  // By position, checked each step: a handler may register or remove
+  // controls (ForgetControl erases a destroyed one).
+  int ran = 0;
+  for (size_t i = 0; i < m_clients.size(); ++i) {
+    MControl* c = m_clients[i];
+    if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) {
+      c->OnTimer();
+      ++ran;
+    }
+  }
+  return ran;
+}
+
+bool PaintManager::IsWindowThread() const {
+  const std::thread::id owner = m_thread.load();
+  return owner == std::thread::id() || owner == std::this_thread::get_id();
+}
 
 int PaintManager::NotifyParent(MControl* control, UINT code, WPARAM wParam, LPARAM lParam) {
   if (control == nullptr) return 0;
@@ -705,13 +698,15 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   // An open editor takes the keys, characters and its own presses before
   // any control, and closes on a press elsewhere or when the window goes.
   if (m_editor != nullptr && m_editor->OnWindowMessage(msg, wParam, lParam)) return 1;
-  Guard guard(m_controlsLock);
   if (msg == WM_QELTNOTIFY) {
-    // Under the controls lock, as input is: a handler never runs beside a
-    // multimedia tick. Posted tasks run here only, never inside a handler
-    // that happens to deliver the notices.
+    // Posted tasks run here only, never inside a handler that happens to
+    // deliver the notices.
     DeliverPendingNotices();
     RunPendingTasks();
+    return 1;
+  }
+  if (msg == WM_QELTTICK) {
+    RunTimerClients();
     return 1;
   }
   for (size_t i = 0; i < m_controls.size(); ++i) {
@@ -778,7 +773,6 @@ int PaintManager::PreTranslateMessage(MSG* msg) {
     else if (mods == 16) next = GetPrevFocusableControl();
     if (next != nullptr && next != m_focus) {
       if (m_editor != nullptr) m_editor->Close();
-      Guard guard(m_controlsLock);
       if (m_focus != nullptr) m_focus->SetControlFocus(0);
       next->SetControlFocus(1);
       m_focus = next;
@@ -792,7 +786,7 @@ LRESULT PaintManager::OnControlUpdate(CRect rect, int redraw, MControl* control)
   if (redraw == 1 && control != nullptr) control->SetUpdate(0);
   // A page or panel hidden around an open editor closes it. Requests from
   // the multimedia timer's thread leave that to the window's thread.
-  if (std::this_thread::get_id() == m_thread && m_editor != nullptr) m_editor->CheckHostShowing();
+  if (IsWindowThread() && m_editor != nullptr) m_editor->CheckHostShowing();
   if (!m_initialised.load()) return 0;
   CRect region = rect;
   bool met = false;
@@ -809,11 +803,9 @@ LRESULT PaintManager::OnControlUpdate(CRect rect, int redraw, MControl* control)
     }
   };
   {
-    Guard guard(m_areasLock);
     walk(m_areas);
   }
   {
-    Guard guard(m_controlsLock);
     walk(m_controls);
   }
   if (m_layered.load()) Invalidate();
@@ -1072,10 +1064,8 @@ void PaintManager::DrawBackImage(HDC dc, CRect client) {
 
 void PaintManager::DrawControl(HDC dc, CRect clip) {
   {
-    Guard guard(m_areasLock);
     for (size_t i = 0; i < m_areas.size(); ++i) m_areas[i]->Draw(dc, clip);
   }
-  Guard guard(m_controlsLock);
   for (size_t i = 0; i < m_controls.size(); ++i) m_controls[i]->Draw(dc, clip);
 }
 
@@ -1123,6 +1113,26 @@ void PaintManager::PaintInto(CRect area) {
   }
 }
 
+void PaintManager::FillTransparentWithBackground(platform::Bitmap& bmp) const {
+  // Premultiplied: the background shows through as much as a pixel lacks
+  // of full alpha.
+  const uint32_t back = Premultiplied(m_backColor, 255);
+  for (int y = 0; y < bmp.Height(); ++y) {
+    uint32_t* row = bmp.Row(y);
+    for (int x = 0; x < bmp.Width(); ++x) {
+      const uint32_t p = row[x];
+      const uint32_t a = p >> 24;
+      if (a == 255) continue;
+      const uint32_t keep = 255 - a;
+      auto channel = [&](int shift) {
+        const uint32_t c = ((p >> shift) & 0xFF) + (((back >> shift) & 0xFF) * keep + 127) / 255;
+        return std::min<uint32_t>(c, 255) << shift;
+      };
+      row[x] = 0xFF000000u | channel(16) | channel(8) | channel(0);
+    }
+  }
+}
+
 void PaintManager::OnPaint() {
   if (m_hwnd == nullptr) return;
   const RECT update = platform::BeginPaint(m_hwnd);
@@ -1134,8 +1144,10 @@ void PaintManager::OnPaint() {
   PaintInto(area);
   const bool layered = m_layered.load() != 0;
   if (layered) {
-    // Per-pixel alpha where the display can blend windows; elsewhere the
-    // platform shows the same pixels over opaque black (an opaque window).
+    // Per-pixel alpha where the display can blend windows. Elsewhere the
+    // pixels would show over opaque black: the transparent parts get the
+    // window's own background colour instead (an opaque window).
+    if (!platform::SupportsPerPixelAlpha()) FillTransparentWithBackground(*m_backBuffer);
     platform::SetWindowExStyle(m_hwnd, platform::GetWindowExStyle(m_hwnd) | WS_EX_LAYERED);
     platform::UpdateLayeredWindow(m_hwnd, *m_backBuffer);
   } else {

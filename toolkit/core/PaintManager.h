@@ -16,11 +16,15 @@
 //   7. Messages and painting
 //   8. Fields
 //
-// Locking. The top-level controls lock is held while a message is routed,
-// while the window paints and while a multimedia tick runs, so a control's
-// timer handler never runs beside its paint or its input handling. The
-// tick only waits a few milliseconds for it and skips a tick it cannot get,
-// so stopping a timer from a locked handler cannot deadlock.
+// Threads. Controls, their rectangles, visibility and state belong to the
+// window's thread: routing, painting, window timers and the multimedia
+// timer's handlers all run there, and no lock is held while a handler runs
+// (a modal loop opened from a handler keeps the window's ticks, tasks and
+// input flowing). Other threads never touch a control: they post a task
+// (PostTask) or a message. The multimedia timer's own thread only posts a
+// tick (WM_QELTTICK, at most one in flight); GetControl from another thread
+// finds nothing. The only locks are those of the cross-thread queues
+// (notices and tasks), the timer records and the caches.
 
 #include <atomic>
 #include <deque>
@@ -49,6 +53,9 @@ enum enumBackMode { BackModeNormal = 0, BackModeFrame = 1 };
 // The private message that wakes the window thread to deliver notifications
 // queued from other threads (PaintManager::NotifyParent).
 constexpr UINT WM_QELTNOTIFY = WM_APP + 0x0513;
+// The multimedia timer's tick, posted to the window thread, which runs the
+// registered controls' timer handlers.
+constexpr UINT WM_QELTTICK = WM_APP + 0x0515;
 
 class PaintManager : public CMTimer {
  public:
@@ -72,6 +79,9 @@ class PaintManager : public CMTimer {
   // Attaches a control built elsewhere (a program's own control class) as
   // the factory does: manager set, InitControl, appended and owned.
   MControl* AttachControl(MControl* control, UINT kind);
+  // The control with this id (depth first), on the window thread only: from
+  // any other thread it finds nothing (and says so in a debug build's
+  // standard error), because controls belong to the window thread.
   MControl* GetControl(UINT id);
   int RemoveControl(MControl* control);
   void ClearAllControls();
@@ -79,8 +89,6 @@ class PaintManager : public CMTimer {
   void ClearControls();
   std::vector<MControl*>* GetControls() { return &m_controls; }
   std::vector<MControl*>* GetAreas() { return &m_areas; }
-  std::recursive_mutex& ControlsLock() { return m_controlsLock; }
-  std::recursive_mutex& AreasLock() { return m_areasLock; }
   // Forgets every plain pointer to a control that is being destroyed.
   void ForgetControl(MControl* control);
 
@@ -162,7 +170,11 @@ class PaintManager : public CMTimer {
   // Whether any control registered with AddMTimer animates now: a window
   // runs its multimedia timer only while one does.
   bool AnyTimerClientAnimating();
+  // The timer thread's tick: posts WM_QELTTICK unless one is in flight.
   void OnMTimer(UINT id) override;
+  // Runs the timer handlers of the registered controls that are shown
+  // (window thread; WM_QELTTICK). Returns how many ran.
+  int RunTimerClients();
   void OnTimer(UINT id);
 
   // Notifications from other threads. A control's parent is only ever
@@ -175,6 +187,8 @@ class PaintManager : public CMTimer {
   // Delivers the queued notices in order (window thread); returns how many.
   int DeliverPendingNotices();
   int GetPendingNoticeCount();
+  // True on the window's thread, and before the window exists (while a
+  // dialog is being built nothing else can reach its controls).
   bool IsWindowThread() const;
   // Runs task on the window thread, after the notices queued before it, and
   // returns at once (1 when queued, 0 when the window is not up). A task
@@ -226,6 +240,9 @@ class PaintManager : public CMTimer {
   // the press itself and capture. True when a control took the press.
   bool PressHover(UINT flags, CPoint pt, bool right);
   void DrawBackImage(HDC dc, CRect client);
+  // Composes the bitmap over the opaque background colour (a layered
+  // window where the display cannot blend windows).
+  void FillTransparentWithBackground(platform::Bitmap& bmp) const;
   void DrawControl(HDC dc, CRect clip);
   MControl* MakeControl(const wchar_t* className, MObject* parent, UINT id, CRect rect, const wchar_t* title,
                         int visible, int enabled);
@@ -285,14 +302,12 @@ class PaintManager : public CMTimer {
   UINT m_tooltipOwner = 0;
   std::unique_ptr<TooltipWnd> m_tooltip;
   TextEditor* m_editor = nullptr;
-  std::thread::id m_thread;  // the window's thread, from Init
+  std::atomic<std::thread::id> m_thread{};  // the window's thread, from Init
+  std::atomic<bool> m_tickPosted{false};    // a WM_QELTTICK is in the queue
   int m_timersSuspended = 0;
   std::vector<MControl*> m_areas;
   std::vector<MControl*> m_controls;
-  std::recursive_mutex m_areasLock;
-  std::recursive_mutex m_controlsLock;
-  std::vector<MControl*> m_clients;
-  std::recursive_mutex m_clientLock;
+  std::vector<MControl*> m_clients;  // window thread only
   std::vector<TimerRecord> m_timers;
   std::recursive_mutex m_timerLock;
   std::deque<PendingNotice> m_notices;

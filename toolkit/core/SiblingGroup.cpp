@@ -18,7 +18,6 @@ void ForEachSameClassSibling(MControl& self, const std::function<void(MControl*)
     // is the thread that walks it here.
     if (auto* dialog = dynamic_cast<MDialog*>(parent)) siblings = *dialog->GetControls();
   } else if (auto* control = dynamic_cast<MControl*>(parent)) {
-    std::lock_guard guard(control->ControlsLock());
     siblings = *control->GetControls();
   }
   const wchar_t* name = self.GetClassNameW();

@@ -11,8 +11,23 @@ namespace DUI {
 
 namespace {
 
-constexpr int kPadX = 6;
-constexpr int kPadY = 4;
+// What sets the two styles apart; the window and its drawing are shared.
+struct Look {
+  const wchar_t* className;
+  int padX, padY;
+  CPoint offset;      // from the point given to ShowTip
+  bool accentBorder;  // the border in the select colour, else `border`
+  ARGB border, back, text;
+  bool forgetOnHide;  // the tip's text goes with it; a bubble keeps its own
+};
+
+const Look& LookOf(TooltipWnd::Style style) {
+  static const Look kTip{L"tooltips_class32", 6, 4, CPoint(12, 20), false,
+                         platform::ColorRefToArgb(0x767676), platform::ColorRefToArgb(TooltipWnd::kBackColor),
+                         0xFF323232, true};
+  static const Look kBubble{L"BubbleWnd", 10, 7, CPoint(0, 0), true, 0, 0xFF1D2025, 0xFFE6E8EB, false};
+  return style == TooltipWnd::Style::Bubble ? kBubble : kTip;
+}
 
 platform::FontSpec TipFont() {
   platform::FontSpec font;
@@ -23,9 +38,13 @@ platform::FontSpec TipFont() {
 
 }  // namespace
 
-TooltipWnd::TooltipWnd() = default;
+TooltipWnd::TooltipWnd(Style style) : m_style(style) {}
 
 TooltipWnd::~TooltipWnd() = default;
+
+const wchar_t* TooltipWnd::GetWindowClassName() const { return LookOf(m_style).className; }
+
+int TooltipWnd::GetMaxWidth() const { return m_style == Style::Bubble ? kBubbleMaxWidth : kMaxWidth; }
 
 bool TooltipWnd::CreateTip(HWND owner) {
   return Create(owner, L"", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, CRect(0, 0, 1, 1)) !=
@@ -34,11 +53,14 @@ bool TooltipWnd::CreateTip(HWND owner) {
 
 void TooltipWnd::ShowTip(const CString& text, CPoint screenPt) {
   if (m_hWnd == nullptr) return;
+  const Look& look = LookOf(m_style);
   m_text = text;
-  const platform::SizeF size = platform::MeasureText(text, TipFont(), float(kMaxWidth));
-  const int w = int(std::ceil(std::min(size.width, float(kMaxWidth)))) + 2 * kPadX;
-  const int h = int(std::ceil(size.height)) + 2 * kPadY;
-  platform::SetWindowPos(m_hWnd, HWND_TOPMOST, screenPt.x + 12, screenPt.y + 20, w, h, SWP_NOACTIVATE);
+  const int maxWidth = GetMaxWidth();
+  const platform::SizeF size = platform::MeasureText(text, TipFont(), float(maxWidth));
+  const int w = int(std::ceil(std::min(size.width, float(maxWidth)))) + 2 * look.padX;
+  const int h = int(std::ceil(size.height)) + 2 * look.padY;
+  platform::SetWindowPos(m_hWnd, HWND_TOPMOST, screenPt.x + look.offset.x, screenPt.y + look.offset.y, w, h,
+                         SWP_NOACTIVATE);
   platform::ShowWindow(m_hWnd, SW_SHOWNA);
   platform::InvalidateRect(m_hWnd, nullptr);
   m_shown = true;
@@ -47,25 +69,27 @@ void TooltipWnd::ShowTip(const CString& text, CPoint screenPt) {
 void TooltipWnd::Hide() {
   if (m_hWnd != nullptr && m_shown) platform::ShowWindow(m_hWnd, SW_HIDE);
   m_shown = false;
-  m_text.clear();
+  if (LookOf(m_style).forgetOnHide) m_text.clear();
 }
 
 void TooltipWnd::Paint() {
   platform::BeginPaint(m_hWnd);
   const CRect client = GetClientRect();
   if (!client.IsRectEmpty()) {
+    const Look& look = LookOf(m_style);
     platform::Bitmap bmp(client.Width(), client.Height());
     platform::Canvas canvas(bmp);
-    canvas.FillRect(client, platform::ColorRefToArgb(0x767676));
+    // A bubble's edge takes the accent of the window it helps.
+    canvas.FillRect(client, look.accentBorder ? Manager::GetSelectColor().GetValue() : look.border);
     CRect inner = client;
     inner.DeflateRect(1, 1);
-    canvas.FillRect(inner, platform::ColorRefToArgb(kBackColor));
+    canvas.FillRect(inner, look.back);
     platform::TextFormat format;
     format.wrap = true;
     canvas.DrawText(m_text,
-                    platform::RectF{float(kPadX), float(kPadY), float(client.Width() - 2 * kPadX),
-                                    float(client.Height() - 2 * kPadY)},
-                    TipFont(), 0xFF323232, format);
+                    platform::RectF{float(look.padX), float(look.padY), float(client.Width() - 2 * look.padX),
+                                    float(client.Height() - 2 * look.padY)},
+                    TipFont(), look.text, format);
     platform::PresentBitmap(m_hWnd, bmp, client);
   }
   platform::EndPaint(m_hWnd);
