@@ -887,8 +887,6 @@ void FindCutText(const std::vector<MControl*>& list, CPoint pt, MControl*& found
 
 MControl* PaintManager::CutTextAt(CPoint pt) {
   MControl* found = nullptr;
-  Guard areas(m_areasLock);
-  Guard controls(m_controlsLock);
   FindCutText(m_areas, pt, found);
   FindCutText(m_controls, pt, found);
   return found;
