@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "device/DeviceWorker.h"
+
 #include "platform/Text.h"
 #include "shell/AppNames.h"
 #include "toolkit/core/ControlTreeDump.h"
@@ -47,7 +49,17 @@ void SingleInstance::SetCommandWindow(ui::DeviceMainDlg* window) {
   }
   lock_->SetCommandHandler([window](std::vector<std::string> arguments, std::shared_ptr<platform::WindowDumpReply> reply) {
     window->PostTask([window, arguments = std::move(arguments), reply] {
-      reply->Answer(RunCommandInWindow(*window, arguments));
+      std::string answer = RunCommandInWindow(*window, arguments);
+      if (answer.rfind("0\n", 0) != 0) {
+        reply->Answer(answer);
+        return;
+      }
+      // The command is acknowledged once the mouse has accepted what it
+      // queued, as a command run without a window is: a quit or a crash
+      // before that leaves the sender told the truth.
+      window->Worker().WhenWritesDone([reply, answer = std::move(answer)](bool accepted) {
+        reply->Answer(accepted ? answer : UnacceptedAnswer(answer));
+      });
     });
   });
 }
@@ -63,6 +75,13 @@ std::string RunCommandInWindow(ui::DeviceMainDlg& window, const std::vector<std:
     outcome = ui::ApplySettingsRequest(window, request);
   }
   return std::to_string(outcome.exitCode) + "\n" + outcome.message;
+}
+
+std::string UnacceptedAnswer(const std::string& answer) {
+  const size_t line = answer.find('\n');
+  return "1\n" + (line == std::string::npos ? std::string() : answer.substr(line + 1)) +
+         "the mouse did not accept every write; the settings are stored and are written to it when it answers "
+         "again\n";
 }
 
 bool IsQuitRequest(std::uint32_t message, std::int64_t lParam) {
