@@ -33,6 +33,9 @@ constexpr CommandLineOption kOptions[] = {
     {"--import-profile", "FILE", "replace the current profile's settings with FILE's and write them to the mouse"},
     {"--export-macros", "FILE", "write every macro to FILE"},
     {"--import-macros", "FILE", "add the macros of FILE"},
+    {"--reset-database", "",
+     "keep a damaged settings database aside (renamed with the date) and start a fresh one, filled from the mouse "
+     "(alone or before other settings options)"},
     {"-autorun", "", "added by the start-with-the-system entry; starts in the notification area when start minimised is chosen"},
     {"--help", "", "print this help, then exit"},
     {"--version", "", "print the version, then exit"},

@@ -11,6 +11,25 @@
 
 namespace app {
 
+namespace {
+
+// Window thread: runs the command and answers once the mouse has accepted
+// what it queued, as a command run without a window does, so a quit or a
+// crash before that never leaves the sender told "done".
+void CarryOut(ui::DeviceMainDlg& window, const std::vector<std::string>& arguments,
+              const std::shared_ptr<platform::WindowDumpReply>& reply) {
+  std::string answer = RunCommandInWindow(window, arguments);
+  if (answer.rfind("0\n", 0) != 0) {
+    reply->Answer(answer);
+    return;
+  }
+  window.Worker().WhenWritesDone([reply, answer = std::move(answer)](bool accepted) {
+    reply->Answer(accepted ? answer : UnacceptedAnswer(answer));
+  });
+}
+
+}  // namespace
+
 SingleInstance::SingleInstance(platform::InstanceOptions options) : options_(std::move(options)) {}
 
 SingleInstance::~SingleInstance() = default;
@@ -48,18 +67,14 @@ void SingleInstance::SetCommandWindow(ui::DeviceMainDlg* window) {
     return;
   }
   lock_->SetCommandHandler([window](std::vector<std::string> arguments, std::shared_ptr<platform::WindowDumpReply> reply) {
-    window->PostTask([window, arguments = std::move(arguments), reply] {
-      std::string answer = RunCommandInWindow(*window, arguments);
-      if (answer.rfind("0\n", 0) != 0) {
-        reply->Answer(answer);
+    // A connection that is reading the mouse would read over what the
+    // command stores: the command waits until the worker has nothing to do.
+    window->Worker().WhenIdle([window, arguments = std::move(arguments), reply](bool alive) {
+      if (!alive) {
+        reply->Answer("1\nthe program ended before it could carry out the command\n");
         return;
       }
-      // The command is acknowledged once the mouse has accepted what it
-      // queued, as a command run without a window is: a quit or a crash
-      // before that leaves the sender told the truth.
-      window->Worker().WhenWritesDone([reply, answer = std::move(answer)](bool accepted) {
-        reply->Answer(accepted ? answer : UnacceptedAnswer(answer));
-      });
+      window->PostTask([window, arguments, reply] { CarryOut(*window, arguments, reply); });
     });
   });
 }

@@ -41,15 +41,34 @@ void DeviceWorker::WhenWritesDone(std::function<void(bool accepted)> done) {
   done(true);
 }
 
+void DeviceWorker::WhenIdle(std::function<void(bool alive)> done) {
+  {
+    std::lock_guard hold(markLock_);
+    if (Busy()) {
+      waiters_.push_back({0, std::move(done), true});
+      return;
+    }
+  }
+  done(true);
+}
+
 void DeviceWorker::NotifyWritesDone() {
   std::vector<WritesWaiter> ready;
   {
     std::lock_guard hold(markLock_);
-    if (waiters_.empty() || WritesPending()) return;
-    ready.swap(waiters_);
+    if (waiters_.empty()) return;
+    const bool writes = WritesPending(), busy = Busy();
+    for (auto it = waiters_.begin(); it != waiters_.end();) {
+      if (it->anyJob ? busy : writes) {
+        ++it;
+      } else {
+        ready.push_back(std::move(*it));
+        it = waiters_.erase(it);
+      }
+    }
   }
   const uint64_t failures = sequences_.SendFailures();
-  for (WritesWaiter& w : ready) w.done(failures == w.failuresBefore);
+  for (WritesWaiter& w : ready) w.done(w.anyJob || failures == w.failuresBefore);
 }
 
 bool DeviceWorker::IsWriteJob(int code) {
@@ -100,9 +119,11 @@ void DeviceWorker::ClearUnsentMarkIfDone(uint64_t failuresBefore) {
 void DeviceWorker::Step() {
   if (const auto code = jobs_.TakeFirst()) {
     const uint64_t failures = sequences_.SendFailures();
+    jobRunning_.store(true);
     writeRunning_.store(IsWriteJob(*code));
     RunJob(*code);
     writeRunning_.store(false);
+    jobRunning_.store(false);
     ClearUnsentMarkIfDone(failures);
     NotifyWritesDone();
   } else if (session_.DevicePresent()) {

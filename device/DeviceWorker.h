@@ -61,12 +61,19 @@ class DeviceWorker : public CThreadBasic {
   static bool IsWriteJob(int code);
   // Whether a job that writes to the mouse is queued or running.
   bool WritesPending() const;
+  // Whether any job is queued or running (a connection may write the
+  // profile back).
+  bool Busy() const { return jobRunning_.load() || !jobs_.Empty(); }
   // Calls done once no write is queued or running: with true when every
   // write since this call was accepted by the mouse. Called at once (true)
   // when nothing is pending, else on the worker thread after the last write
   // job, or with false when the worker goes away first. done must not call
   // back into the worker.
   void WhenWritesDone(std::function<void(bool accepted)> done);
+  // Calls done once no job at all is queued or running (a connection may be
+  // reading the mouse into the store): with true, or with false when the
+  // worker goes away first. Same threads as WhenWritesDone.
+  void WhenIdle(std::function<void(bool alive)> done);
   JobQueue& Jobs() { return jobs_; }
   DeviceSequences& Sequences() { return sequences_; }
 
@@ -95,9 +102,11 @@ class DeviceWorker : public CThreadBasic {
   // that nothing is queued, so a job queued meanwhile is never left unmarked.
   mutable std::mutex markLock_;
   std::atomic<bool> writeRunning_{false};
+  std::atomic<bool> jobRunning_{false};
   struct WritesWaiter {
     uint64_t failuresBefore;
     std::function<void(bool)> done;
+    bool anyJob = false;  // waits for every job, not only the writes
   };
   std::vector<WritesWaiter> waiters_;  // guarded by markLock_
 };

@@ -748,14 +748,14 @@ void DeviceMainDlg::QuitProgram() {
 }
 
 bool DeviceMainDlg::DrainWrites(std::chrono::milliseconds bound) {
-  if (!m_worker->WritesPending()) return true;
+  if (!m_worker->Busy()) return true;
   // What the user changed last is still on its way to the mouse: the save
   // notice shows while it goes, for a few seconds at most. What does not
   // make it keeps the store's unsent mark and is written at the next start.
   shell::Log("Quitting: %zu job(s) still to write to the mouse", m_worker->Jobs().Size());
   ShowSaveWait();
   const auto until = std::chrono::steady_clock::now() + bound;
-  while (m_worker->WritesPending() && std::chrono::steady_clock::now() < until) {
+  while (m_worker->Busy() && std::chrono::steady_clock::now() < until) {
     platform::PumpPendingMessages();
     if (m_workerStarted) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -763,7 +763,7 @@ bool DeviceMainDlg::DrainWrites(std::chrono::milliseconds bound) {
       m_worker->Step();  // no worker thread (tests, commands): the jobs run here
     }
   }
-  const bool drained = !m_worker->WritesPending();
+  const bool drained = !m_worker->Busy();
   if (!drained) shell::Log("Quitting with writes unsent; the next start writes the profile to the mouse");
   return drained;
 }
@@ -843,6 +843,15 @@ bool DeviceMainDlg::CheckStore(bool afterChange) {
     return true;
   }
   const std::string problem = usable ? failure : m_store.Problem();
+  if (!usable && m_store.GetState() == SettingsStore::State::Closed) {
+    // No database was opened for this model (no database folder): nothing
+    // is stored, so nothing is sent; the log says so once.
+    if (problem != m_storeProblemShown) {
+      m_storeProblemShown = problem;
+      shell::Log("Settings database: %s; changes are not sent to the mouse", problem.c_str());
+    }
+    return false;
+  }
   if (m_store.GetState() == SettingsStore::State::Damaged && m_damagedAsked != m_store.Path()) {
     m_damagedAsked = m_store.Path();
     m_storeProblemShown = problem;

@@ -95,6 +95,7 @@ TEST(HelpCommand, TheHelpListsEveryOptionOfTheTable) {
       {"--import-profile", [](Argv& a) { return app::IsSettingsCommandLine(a.argc(), a.argv()); }},
       {"--export-macros", [](Argv& a) { return app::IsSettingsCommandLine(a.argc(), a.argv()); }},
       {"--import-macros", [](Argv& a) { return app::IsSettingsCommandLine(a.argc(), a.argv()); }},
+      {"--reset-database", [](Argv& a) { return app::IsSettingsCommandLine(a.argc(), a.argv()); }},
       // Written by the autostart entry; with a minimised start it hides the window.
       {"-autorun", [](Argv& a) { return app::HasAutorunOption(app::CommandLineText(a.argc(), a.argv())); }},
       {"--help", [](Argv& a) { return app::IsHelpCommand(a.argc(), a.argv()); }},
