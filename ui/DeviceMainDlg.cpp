@@ -748,6 +748,9 @@ void DeviceMainDlg::QuitProgram() {
 }
 
 bool DeviceMainDlg::DrainWrites(std::chrono::milliseconds bound) {
+  // Without the worker thread (a command's window, tests) nothing runs the
+  // jobs while this waits.
+  if (!m_workerStarted) return !m_worker->WritesPending();
   if (!m_worker->Busy()) return true;
   // What the user changed last is still on its way to the mouse: the save
   // notice shows while it goes, for a few seconds at most. What does not
@@ -757,11 +760,7 @@ bool DeviceMainDlg::DrainWrites(std::chrono::milliseconds bound) {
   const auto until = std::chrono::steady_clock::now() + bound;
   while (m_worker->Busy() && std::chrono::steady_clock::now() < until) {
     platform::PumpPendingMessages();
-    if (m_workerStarted) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } else {
-      m_worker->Step();  // no worker thread (tests, commands): the jobs run here
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   const bool drained = !m_worker->Busy();
   if (!drained) shell::Log("Quitting with writes unsent; the next start writes the profile to the mouse");

@@ -39,11 +39,11 @@ fs::path Host() { return testenv::BinDir() / "services_window_dump_host"; }
 fs::path Program() { return testenv::BinDir() / "orvane"; }
 
 socklen_t Address(const std::wstring& name, sockaddr_un& addr) {
-  const std::string socketName = platform::InstanceLock::SocketName(name, {});
+  const std::string socketPath = platform::InstanceLock::SocketPath(name, {}).string();
   addr = {};
   addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path + 1, socketName.data(), socketName.size());
-  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketName.size());
+  std::memcpy(addr.sun_path, socketPath.data(), socketPath.size());
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketPath.size());
 }
 
 std::vector<std::string> Lines(const std::string& text) {
