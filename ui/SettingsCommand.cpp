@@ -295,7 +295,7 @@ CommandOutcome ApplySettingsRequest(DeviceMainDlg& dlg, const SettingsRequest& r
   if (!request.importMacros.empty()) {
     std::vector<MacroFileEntry> entries;
     std::string why;
-    if (!ExchangeReader::ReadAllMacrosFile(request.importMacros, entries, &why)) {
+    if (!ExchangeReader::ReadAnyMacrosFile(request.importMacros, entries, &why)) {
       Refused(outcome, "cannot import " + request.importMacros.string() + ": " + why);
       return outcome;
     }
