@@ -142,7 +142,14 @@ LoadedModel LoadModelData(int deviceType, const Catalog& catalog, SettingsStore&
     loaded.name = entry->name;
     loaded.device_attr = entry->device_attr;
   }
-  loaded.database_opened = store.OpenForDeviceType(deviceType, [&](int) { return loaded.device_attr; });
+  if (deviceType == 0) {
+    // No mouse picked yet: no model's settings to open, and no empty
+    // "_data.db" made for nothing.
+    store.CloseDatabase();
+    loaded.database_opened = false;
+  } else {
+    loaded.database_opened = store.OpenForDeviceType(deviceType, [&](int) { return loaded.device_attr; });
+  }
   loaded.description = ReadModelDescription(ModelDescriptionPath(programFolder, loaded.device_attr));
   return loaded;
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <string>
 
 #include "TestEnv.h"
@@ -416,6 +420,20 @@ TEST_F(ModelFiles, LoadModelDataSwitchesTheDatabaseEvenWithoutADescription) {
   EXPECT_TRUE(third.device_attr.empty());
   EXPECT_FALSE(third.description);
   EXPECT_NE(fs::path(store.Path()).filename(), "gamma_data.db");
+
+  // No device type yet (a first start): nothing is opened and no file made.
+  const auto databases = [] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(shell::DatabaseFolder()))
+      if (entry.path().extension() == ".db") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = databases();
+  const LoadedModel none = LoadModelData(0, catalog, store, dir_.Path());
+  EXPECT_FALSE(none.database_opened);
+  EXPECT_FALSE(store.IsOpened());
+  EXPECT_EQ(databases(), before);
 }
 
 }  // namespace
