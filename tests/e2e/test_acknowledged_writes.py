@@ -13,7 +13,9 @@ import time
 import orvane_e2e as e2e
 import steps
 
-ROUNDS = int(os.environ.get("ORVANE_E2E_ROUNDS", "20"))
+# A few rounds by default; the full 20 with ORVANE_SLOW_TESTS=1 (or any
+# number with ORVANE_E2E_ROUNDS).
+ROUNDS = int(os.environ.get("ORVANE_E2E_ROUNDS", "20" if os.environ.get("ORVANE_SLOW_TESTS") == "1" else "3"))
 SLEEP_CHOICES = (1, 2, 3, 5, 10, 20, 30)
 
 

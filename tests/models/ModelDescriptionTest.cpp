@@ -12,6 +12,7 @@
 #include "TestEnv.h"
 #include "catalog/ModelDescription.h"
 #include "shell/Environment.h"
+#include "shell/Log.h"
 #include "store/SettingsStore.h"
 
 namespace fs = std::filesystem;
@@ -434,6 +435,37 @@ TEST_F(ModelFiles, LoadModelDataSwitchesTheDatabaseEvenWithoutADescription) {
   EXPECT_FALSE(none.database_opened);
   EXPECT_FALSE(store.IsOpened());
   EXPECT_EQ(databases(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A missing or damaged description writes one log line naming the file and
+// what is wrong, however often it is read.
+TEST(ModelDescriptionLog, ADamagedOrMissingFileIsLoggedOnceWithItsName) {
+  testenv::TempDir dir;
+  std::vector<std::string> lines;
+  shell::SetLogSink([&](const std::string& line) { lines.push_back(line); });
+  struct Case {
+    const wchar_t* attr;
+    const char* bytes;  // null: no file
+    const char* says;
+  } cases[] = {
+      {L"gone", nullptr, "missing"},
+      {L"cut", "<?xml version=\"1.0\"?><mouse><mouse_info", "not well-formed"},
+      {L"other", "<?xml version=\"1.0\"?><keyboard/>", "no \"mouse\" element"},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = ModelDescriptionPath(dir.Path(), c.attr);
+    if (c.bytes != nullptr) testenv::WriteFile(file, c.bytes);
+    lines.clear();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(ReadModelDescription(file));
+    ASSERT_EQ(lines.size(), 1u) << file;
+    EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+  }
+  shell::SetLogSink(nullptr);
 }
 
 }  // namespace
