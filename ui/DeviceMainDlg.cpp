@@ -855,10 +855,12 @@ bool DeviceMainDlg::CheckStore(bool afterChange) {
     m_damagedAsked = m_store.Path();
     m_storeProblemShown = problem;
     shell::Log("Settings database: %s", problem.c_str());
+    // The file's name and the damage; the whole path is in the log.
+    const size_t open = problem.rfind(" (");
+    const std::string damage = open == std::string::npos ? std::string() : problem.substr(open);
     const std::wstring question = platform::FromUtf8(
-        "The " + problem.substr(problem.rfind("the settings database", 0) == 0 ? 4 : 0) +
-        ".\n\nKeep the damaged file aside (renamed with today's date) and start a fresh settings database? "
-        "The mouse's current settings are then read into it.");
+        "The settings database " + std::filesystem::path(m_store.Path()).filename().string() + " is damaged" +
+        damage + ".\n\nKeep it aside (renamed with the date) and start a fresh one from the mouse's settings?");
     ++m_storeNotices;
     m_lastStoreNotice = question;
     if (Message(question.c_str(), Text(kTextNotice).c_str(), kYesNoBox) == 1) {
