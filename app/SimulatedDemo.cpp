@@ -131,8 +131,10 @@ bool TakeFaultOption(int& argc, char** argv, std::string* error) {
     *error = "unknown fault \"" + kind + "\"; the faults are " + SimulatedDemo::FaultKinds();
     return false;
   }
-  for (int i = at; i + 2 <= argc; ++i) argv[i] = argv[i + 2];
+  for (int i = at; i + 2 < argc; ++i) argv[i] = argv[i + 2];
   argc -= 2;
+  // The list stays ended by a null, as main's is.
+  argv[argc] = nullptr;
   return true;
 }
 
