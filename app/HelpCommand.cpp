@@ -19,6 +19,9 @@ constexpr CommandLineOption kOptions[] = {
     {"--list", "", "list the supported mice on this machine with the settings read from each, then exit"},
     {"--simulate", "", "use simulated mice instead of the machine's (the demo; also with --list, --screenshot and the settings "
      "options); they keep their settings across runs"},
+    {"--fault", "KIND",
+     "with --simulate: the simulated mice meet a fault, to see how the program copes: no-reply, bad-status, garbage, "
+     "unplug (during the first exchange) or slow (each reply 25 ms late)"},
     {"--post", "MSG WPARAM LPARAM",
      "post a public message to the running instance, then exit (1691 0 610 quits it, 2022 0 0 refreshes its texts)"},
     {"--screenshot", "FILE", "render the window headless after start-up has read the mouse, write the PNG, then exit"},
@@ -33,6 +36,9 @@ constexpr CommandLineOption kOptions[] = {
     {"--import-profile", "FILE", "replace the current profile's settings with FILE's and write them to the mouse"},
     {"--export-macros", "FILE", "write every macro to FILE"},
     {"--import-macros", "FILE", "add the macros of FILE"},
+    {"--reset-database", "",
+     "keep a damaged settings database aside (renamed with the date) and start a fresh one, filled from the mouse "
+     "(alone or before other settings options)"},
     {"-autorun", "", "added by the start-with-the-system entry; starts in the notification area when start minimised is chosen"},
     {"--help", "", "print this help, then exit"},
     {"--version", "", "print the version, then exit"},

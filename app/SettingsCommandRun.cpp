@@ -16,6 +16,8 @@
 #include "platform/instance/InstanceLock.h"
 #include "platform/window/Window.h"
 #include "shell/AppNames.h"
+#include "shell/Log.h"
+#include "store/SettingsStore.h"
 #include "toolkit/controls/CDeviceList.h"
 #include "toolkit/core/Notify.h"
 #include "ui/DeviceMainDlg.h"
@@ -76,6 +78,13 @@ int RunHeadless(const std::vector<std::string>& arguments, bool simulate, std::F
   CommandHost host;
   window.host = &host;
   ui::DeviceMainDlg dlg(window);
+  // Nobody sees this window: what it would tell goes to the log, and the
+  // command says why it was refused. A question is answered no, so a damaged
+  // database is replaced only with --reset-database.
+  dlg.SetMessageBox([](const wchar_t* text, HWND, const wchar_t*, int) {
+    shell::Log("Notice of the command's window: %ls", text);
+    return 0;
+  });
   if (dlg.CreateMain(0) == nullptr) {
     std::fprintf(err, "orvane: the window could not be created\n");
     return 1;
@@ -86,18 +95,31 @@ int RunHeadless(const std::vector<std::string>& arguments, bool simulate, std::F
   if (dlg.GetCurrentDeviceType() == 0 && dlg.GetDeviceList()->GetOnlineDevCount() > 0) {
     dlg.OnMessage(ui::DeviceMainDlg::kDeviceList, DUI::CN_CLICK, 0, 0);
   }
+  std::string resetSaid;
+  if (dlg.GetCurrentDeviceType() != 0 && std::find(arguments.begin(), arguments.end(), "--reset-database") != arguments.end() &&
+      dlg.Store().GetState() == SettingsStore::State::Damaged) {
+    // The fresh database gets its profiles from the mouse in the reload below.
+    if (!ui::ResetDamagedDatabase(dlg, &resetSaid)) {
+      std::fputs(resetSaid.c_str(), err);
+      return 1;
+    }
+  }
   if (dlg.GetCurrentDeviceType() != 0) {
     // Makes the model's profiles and reads what the mouse holds.
     dlg.AppendJob(DeviceWorker::kJobReload);
     RunQueuedJobs(dlg);
   }
-  const int code = Print(RunCommandInWindow(dlg, arguments), out, err);
+  std::fputs(resetSaid.c_str(), out);
+  const uint64_t failures = dlg.Worker().Sequences().SendFailures();
+  std::string answer = RunCommandInWindow(dlg, arguments);
   RunQueuedJobs(dlg);
   if (!dlg.Worker().Jobs().Empty()) {
+    Print(answer, out, err);
     std::fprintf(err, "orvane: not every write to the mouse ran\n");
     return 1;
   }
-  return code;
+  if (answer.rfind("0\n", 0) == 0 && dlg.Worker().Sequences().SendFailures() != failures) answer = UnacceptedAnswer(answer);
+  return Print(answer, out, err);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/SimulatedDemo.h"
 
+#include <string_view>
+
 #include "catalog/Catalog.h"
 #include "shell/Environment.h"
 #include "shell/Log.h"
@@ -40,8 +42,52 @@ SimulatedDemo::~SimulatedDemo() {
   Save();
 }
 
+namespace {
+
+std::string& ProgramFault() {
+  static std::string fault;
+  return fault;
+}
+
+bool IsFaultKind(const std::string& kind) {
+  return kind == "no-reply" || kind == "bad-status" || kind == "garbage" || kind == "unplug" || kind == "slow";
+}
+
+}  // namespace
+
 std::unique_ptr<SimulatedDemo> SimulatedDemo::ForProgram(std::shared_ptr<Clock> clock) {
-  return std::make_unique<SimulatedDemo>(std::move(clock), CatalogModes(), DefaultStateFile());
+  auto demo = std::make_unique<SimulatedDemo>(std::move(clock), CatalogModes(), DefaultStateFile());
+  if (!ProgramFault().empty()) demo->ApplyFault(ProgramFault());
+  return demo;
+}
+
+bool SimulatedDemo::SetProgramFault(const std::string& kind) {
+  if (!kind.empty() && !IsFaultKind(kind)) return false;
+  ProgramFault() = kind;
+  return true;
+}
+
+void SimulatedDemo::ApplyFault(const std::string& kind) {
+  // Enough faults for any run of the demo: every request meets one.
+  constexpr int kLasting = 100000;
+  // Near the 30 ms the program waits for a reply, yet within it.
+  constexpr int kSlowReplyMs = 25;
+  shell::Log("simulated mice: fault \"%s\"", kind.c_str());
+  if (kind == "slow") {
+    bus_->SetLatency(kSlowReplyMs);
+    return;
+  }
+  SimulatedHid::Fault fault = SimulatedHid::Fault::NoReply;
+  int count = kLasting;
+  if (kind == "bad-status") fault = SimulatedHid::Fault::BadStatus;
+  else if (kind == "garbage") fault = SimulatedHid::Fault::Garbage;
+  else if (kind == "unplug") fault = SimulatedHid::Fault::UnplugMidExchange, count = 1;
+  else if (kind != "no-reply") return;
+  for (const SimulatedModel& model : models_) {
+    for (int plug : {model.cable_plug, model.receiver_plug}) {
+      if (plug >= 0) bus_->InjectFault(plug, fault, count);
+    }
+  }
 }
 
 std::filesystem::path SimulatedDemo::DefaultStateFile() {
@@ -55,6 +101,41 @@ void SimulatedDemo::Save() {
   if (!file_->SaveIfChanged(*bus_, models_, &error)) {
     shell::Log("simulated mice: cannot write %s: %s", file_->Path().c_str(), error.c_str());
   }
+}
+
+bool HasFaultOption(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] != nullptr && std::string_view(argv[i]) == "--fault") return true;
+  return false;
+}
+
+bool TakeFaultOption(int& argc, char** argv, std::string* error) {
+  int at = -1;
+  bool simulate = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i] != nullptr ? argv[i] : "";
+    if (word == "--fault" && at < 0) at = i;
+    simulate = simulate || word == "--simulate";
+  }
+  if (at < 0) return true;
+  if (at + 1 >= argc) {
+    *error = std::string("--fault needs a kind: ") + SimulatedDemo::FaultKinds();
+    return false;
+  }
+  const std::string kind = argv[at + 1];
+  if (!simulate) {
+    *error = "--fault works only with --simulate";
+    return false;
+  }
+  if (!SimulatedDemo::SetProgramFault(kind)) {
+    *error = "unknown fault \"" + kind + "\"; the faults are " + SimulatedDemo::FaultKinds();
+    return false;
+  }
+  for (int i = at; i + 2 < argc; ++i) argv[i] = argv[i + 2];
+  argc -= 2;
+  // The list stays ended by a null, as main's is.
+  argv[argc] = nullptr;
+  return true;
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "device/DeviceWorker.h"
+
 #include "platform/Text.h"
 #include "shell/AppNames.h"
 #include "toolkit/core/ControlTreeDump.h"
@@ -8,6 +10,25 @@
 #include "ui/SettingsCommand.h"
 
 namespace app {
+
+namespace {
+
+// Window thread: runs the command and answers once the mouse has accepted
+// what it queued, as a command run without a window does, so a quit or a
+// crash before that never leaves the sender told "done".
+void CarryOut(ui::DeviceMainDlg& window, const std::vector<std::string>& arguments,
+              const std::shared_ptr<platform::WindowDumpReply>& reply) {
+  std::string answer = RunCommandInWindow(window, arguments);
+  if (answer.rfind("0\n", 0) != 0) {
+    reply->Answer(answer);
+    return;
+  }
+  window.Worker().WhenWritesDone([reply, answer = std::move(answer)](bool accepted) {
+    reply->Answer(accepted ? answer : UnacceptedAnswer(answer));
+  });
+}
+
+}  // namespace
 
 SingleInstance::SingleInstance(platform::InstanceOptions options) : options_(std::move(options)) {}
 
@@ -46,8 +67,14 @@ void SingleInstance::SetCommandWindow(ui::DeviceMainDlg* window) {
     return;
   }
   lock_->SetCommandHandler([window](std::vector<std::string> arguments, std::shared_ptr<platform::WindowDumpReply> reply) {
-    window->PostTask([window, arguments = std::move(arguments), reply] {
-      reply->Answer(RunCommandInWindow(*window, arguments));
+    // A connection that is reading the mouse would read over what the
+    // command stores: the command waits until the worker has nothing to do.
+    window->Worker().WhenIdle([window, arguments = std::move(arguments), reply](bool alive) {
+      if (!alive) {
+        reply->Answer("1\nthe program ended before it could carry out the command\n");
+        return;
+      }
+      window->PostTask([window, arguments, reply] { CarryOut(*window, arguments, reply); });
     });
   });
 }
@@ -63,6 +90,13 @@ std::string RunCommandInWindow(ui::DeviceMainDlg& window, const std::vector<std:
     outcome = ui::ApplySettingsRequest(window, request);
   }
   return std::to_string(outcome.exitCode) + "\n" + outcome.message;
+}
+
+std::string UnacceptedAnswer(const std::string& answer) {
+  const size_t line = answer.find('\n');
+  return "1\n" + (line == std::string::npos ? std::string() : answer.substr(line + 1)) +
+         "the mouse did not accept every write; the settings are stored and are written to it when it answers "
+         "again\n";
 }
 
 bool IsQuitRequest(std::uint32_t message, std::int64_t lParam) {

@@ -53,6 +53,9 @@ class SingleInstance {
 
 // Carries out a settings command in the window (window thread): the answer
 // is the exit code on the first line, then what the command did.
+// The answer of a command whose writes the mouse did not all accept: exit
+// code 1, what was done, and why the mouse may not hold it yet.
+std::string UnacceptedAnswer(const std::string& answer);
 std::string RunCommandInWindow(ui::DeviceMainDlg& window, const std::vector<std::string>& arguments);
 
 // Message 1691 ends the program only with lParam 610; any other value is

@@ -2,7 +2,11 @@
 // application name first, so that every later step (per-user values, data
 // folder, log) is named after the application.
 
+#include <cstdio>
+#include <string>
+
 #include "app/HelpCommand.h"
+#include "app/SimulatedDemo.h"
 #include "app/WindowDumpCommand.h"
 #include "app/ListCommand.h"
 #include "app/MainWindowRun.h"
@@ -22,6 +26,12 @@ int main(int argc, char** argv) {
 
   if (app::IsHelpCommand(argc, argv)) return app::PrintHelp();
   if (app::IsVersionCommand(argc, argv)) return app::PrintVersion(programFolder);
+  // --fault KIND is taken out here; the commands below never see it.
+  std::string faultError;
+  if (!app::TakeFaultOption(argc, argv, &faultError)) {
+    std::fprintf(stderr, "orvane: %s\n", faultError.c_str());
+    return 2;
+  }
 
   bool simulate = false;
   if (app::IsListCommand(argc, argv, simulate)) return app::RunListCommand(simulate);

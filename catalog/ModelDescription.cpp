@@ -1,17 +1,46 @@
 #include "catalog/ModelDescription.h"
 
+#include <mutex>
+#include <set>
+#include <string>
+
 #include "markup/MarkupDocument.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "shell/Environment.h"
+#include "shell/Log.h"
 #include "store/SettingsStore.h"
 
 namespace {
 
+// One log line per file and problem, however often the file is read.
+void LogOnce(const std::filesystem::path& file, const char* problem) {
+  static std::mutex lock;
+  static std::set<std::string> told;
+  const std::string key = file.string() + '\n' + problem;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!told.insert(key).second) return;
+  }
+  shell::Log("model description %s: %s; the model's built-in defaults are used", file.c_str(), problem);
+}
+
 bool OpenMouse(MarkupDocument& doc, const std::filesystem::path& file) {
-  if (file.empty() || !doc.LoadFile(file) || !doc.IsWellFormed()) return false;
-  if (!doc.FindElement(L"mouse")) return false;
-  return doc.EnterElement();
+  if (file.empty()) return false;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    LogOnce(file, "missing");
+    return false;
+  }
+  if (!doc.LoadFile(file) || !doc.IsWellFormed()) {
+    LogOnce(file, "damaged (not well-formed XML)");
+    return false;
+  }
+  if (!doc.FindElement(L"mouse") || !doc.EnterElement()) {
+    LogOnce(file, "damaged (no \"mouse\" element)");
+    return false;
+  }
+  return true;
 }
 
 // Flags are numbers like every attribute: "1", " 1" and "01" all set them.
@@ -142,7 +171,14 @@ LoadedModel LoadModelData(int deviceType, const Catalog& catalog, SettingsStore&
     loaded.name = entry->name;
     loaded.device_attr = entry->device_attr;
   }
-  loaded.database_opened = store.OpenForDeviceType(deviceType, [&](int) { return loaded.device_attr; });
+  if (deviceType == 0) {
+    // No mouse picked yet: no model's settings to open, and no empty
+    // "_data.db" made for nothing.
+    store.CloseDatabase();
+    loaded.database_opened = false;
+  } else {
+    loaded.database_opened = store.OpenForDeviceType(deviceType, [&](int) { return loaded.device_attr; });
+  }
   loaded.description = ReadModelDescription(ModelDescriptionPath(programFolder, loaded.device_attr));
   return loaded;
 }

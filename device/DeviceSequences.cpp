@@ -48,6 +48,9 @@ void DeviceSequences::RefreshPages(bool macroPage) {
 }
 
 void DeviceSequences::EnsureProfiles() {
+  // A store that could not be opened before is tried again: the disk may
+  // work again.
+  store_.Check();
   const int type = CurrentType();
   const std::wstring word = text_ ? text_(kProfileNameTextId) : std::wstring();
   const int current = store_.EnsureProfiles(word, [&](int profile) {
@@ -142,7 +145,9 @@ bool DeviceSequences::ReadDeviceSettings() {
     // After a write that never reached the mouse the profile holds what the
     // user set: it is written to the mouse (writeBack_), not overwritten by
     // what the mouse still has.
-    if (unsentTypes_.erase(type) > 0) {
+    // The mark is kept in the store too, so it outlives a crash or a quit.
+    const bool stored = store_.HasUnsentWrites();
+    if (unsentTypes_.erase(type) > 0 || stored) {
       readTypes_.insert(type);
       writeBack_ = true;
       return true;
@@ -326,10 +331,30 @@ bool DeviceSequences::Send(const ReportFrame& frame) {
   if (!sent || (waits && !accepted)) {
     // The mouse may not hold what the profile says (it went away during
     // the write): the next connection writes the profile to it.
+    ++sendFailures_;
+    store_.SetUnsentWrites(true);
     std::lock_guard<std::mutex> hold(lock_);
     unsentTypes_.insert(CurrentType());
   }
   return accepted;
+}
+
+bool DeviceSequences::SendFromStore(const std::function<ReportFrame()>& build) {
+  const uint64_t before = SettingsStore::FailuresOnThisThread();
+  // A profile that is not in the store would read as zeros.
+  std::wstring name;
+  const bool profile = store_.GetProfileName(currentProfile_.load(), name);
+  const ReportFrame frame = build();
+  if (!store_.IsOpened() || !profile || SettingsStore::FailuresOnThisThread() != before) {
+    RefuseUnreadable("the request");
+    return false;
+  }
+  return Send(frame);
+}
+
+void DeviceSequences::RefuseUnreadable(const char* what) {
+  ++sendFailures_;
+  shell::Log("Not sent to the mouse: %s, as the settings could not be read (%s)", what, store_.Problem().c_str());
 }
 
 std::span<const uint8_t> DeviceSequences::Read(uint8_t command, std::array<uint8_t, mouseproto::kFrameLength>& buffer) {
@@ -342,23 +367,23 @@ std::span<const uint8_t> DeviceSequences::Read(uint8_t command, std::array<uint8
 }
 
 bool DeviceSequences::WriteReportRate() {
-  return Send(mouseproto::BuildReportRateRequest(ProfileMapping::ReportRate(store_, currentProfile_.load())));
+  return SendFromStore([&] { return mouseproto::BuildReportRateRequest(ProfileMapping::ReportRate(store_, currentProfile_.load())); });
 }
 
 bool DeviceSequences::WriteDPIStages() {
-  return Send(mouseproto::BuildDpiStagesRequest(ProfileMapping::DpiStages(store_, currentProfile_.load()), Sensor()));
+  return SendFromStore([&] { return mouseproto::BuildDpiStagesRequest(ProfileMapping::DpiStages(store_, currentProfile_.load()), Sensor()); });
 }
 
 bool DeviceSequences::WriteDPIColours() {
-  return Send(mouseproto::BuildDpiColoursRequest(ProfileMapping::DpiColours(store_, currentProfile_.load())));
+  return SendFromStore([&] { return mouseproto::BuildDpiColoursRequest(ProfileMapping::DpiColours(store_, currentProfile_.load())); });
 }
 
 bool DeviceSequences::WriteLiftOff() {
-  return Send(mouseproto::BuildLiftOffRequest(ProfileMapping::LiftOff(store_, currentProfile_.load())));
+  return SendFromStore([&] { return mouseproto::BuildLiftOffRequest(ProfileMapping::LiftOff(store_, currentProfile_.load())); });
 }
 
 bool DeviceSequences::WritePowerOptions() {
-  return Send(mouseproto::BuildPowerOptionsRequest(ProfileMapping::Power(store_, currentProfile_.load())));
+  return SendFromStore([&] { return mouseproto::BuildPowerOptionsRequest(ProfileMapping::Power(store_, currentProfile_.load())); });
 }
 
 bool DeviceSequences::WriteLighting() {
@@ -366,7 +391,11 @@ bool DeviceSequences::WriteLighting() {
   const int mode = lightMode_.load();
   store_.SetCurrentLightMode(profile, mode);
   LightRecord record;
-  if (!store_.GetLight(profile, mode, record)) return false;
+  const uint64_t before = SettingsStore::FailuresOnThisThread();
+  if (!store_.GetLight(profile, mode, record)) {
+    if (SettingsStore::FailuresOnThisThread() != before) RefuseUnreadable("the lighting");
+    return false;
+  }
   return Send(mouseproto::BuildLightingRequest(ProfileMapping::Light(record)));
 }
 
@@ -378,6 +407,8 @@ bool DeviceSequences::MacroFits(int keyCode, int macroId) {
 }
 
 bool DeviceSequences::WriteButtonFunctions() {
+  // Keys that could not be listed would read as the default buttons.
+  const uint64_t before = SettingsStore::FailuresOnThisThread();
   std::vector<KeyRecord> keys;
   store_.ListKeyRecords(currentProfile_.load(), keys);
   std::vector<MacroRecord> macros;
@@ -401,6 +432,10 @@ bool DeviceSequences::WriteButtonFunctions() {
       table.SetSlot(key.key_code, previous.Slot(key.key_code));
     }
   }
+  if (!store_.IsOpened() || SettingsStore::FailuresOnThisThread() != before) {
+    RefuseUnreadable("the button functions");
+    return false;
+  }
   const bool accepted = Send(mouseproto::BuildButtonFunctionsRequest(table));
   if (accepted) {
     std::lock_guard<std::mutex> hold(lock_);
@@ -410,8 +445,13 @@ bool DeviceSequences::WriteButtonFunctions() {
 }
 
 bool DeviceSequences::WriteMacro(int keyCode, int macroId) {
+  const uint64_t before = SettingsStore::FailuresOnThisThread();
   std::vector<MacroEvent> events;
   store_.ListMacroEvents(macroId, events);
+  if (SettingsStore::FailuresOnThisThread() != before) {
+    RefuseUnreadable("a macro");
+    return false;
+  }
   const auto stream = mouseproto::BuildMacroStream(keyCode, ProfileMapping::MacroEvents(events));
   const auto requests = mouseproto::BuildMacroRequests(stream);
   if (requests.empty()) {
@@ -459,6 +499,11 @@ void DeviceSequences::WriteBackIfUnsent() {
   }
   shell::Log("Writing the profile the mouse missed while it was away");
   WriteProfile();
+}
+
+bool DeviceSequences::WriteBackPending() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return writeBack_;
 }
 
 bool DeviceSequences::HasUnsentWrites(int deviceType) const {

@@ -115,9 +115,21 @@ class DeviceSequences {
   // A write to the device type was not accepted since its last connection:
   // its next connection writes the whole profile instead of reading.
   bool HasUnsentWrites(int deviceType) const;
+  // Writes not sent or not accepted so far (also those refused because the
+  // profile could not be read from the store): a job compares the count
+  // before and after.
+  uint64_t SendFailures() const { return sendFailures_.load(); }
+  // A connection found unsent writes and the profile's write-back is due.
+  bool WriteBackPending() const;
 
  private:
   bool Send(const mouseproto::ReportFrame& frame);
+  // Builds a request from the store and sends it, unless a read of the
+  // store failed while it was built: the mouse is never sent values that
+  // were not read from a working store.
+  bool SendFromStore(const std::function<mouseproto::ReportFrame()>& build);
+  // The store refused a read: logged, and counted as a send failure.
+  void RefuseUnreadable(const char* what);
   // A read request sent through buffer; the accepted reply as read (empty
   // when none came), a view into buffer.
   std::span<const uint8_t> Read(uint8_t command, std::array<uint8_t, mouseproto::kFrameLength>& buffer);
@@ -150,6 +162,7 @@ class DeviceSequences {
   std::atomic<int> linkByte_{0};
   std::atomic<int> chargeState_{0};
   std::atomic<int> batteryLevel_{0};
+  std::atomic<uint64_t> sendFailures_{0};
   mutable std::mutex lock_;  // guards the fields below
   mouseproto::SensorRow sensor_ = mouseproto::DefaultSensorRow();
   bool pendingMacro_ = false;

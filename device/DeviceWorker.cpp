@@ -1,5 +1,7 @@
 #include "device/DeviceWorker.h"
 
+#include <algorithm>
+
 #include "device/Commands.h"
 #include "device/ReportFrame.h"
 #include "shell/Log.h"
@@ -18,13 +20,112 @@ DeviceWorker::DeviceWorker(DeviceManager& manager, DeviceSession& session, Setti
   session_.SetModelLoader(&model_);
 }
 
-DeviceWorker::~DeviceWorker() { Join(); }
+DeviceWorker::~DeviceWorker() {
+  Join();
+  std::vector<WritesWaiter> left;
+  {
+    std::lock_guard hold(markLock_);
+    left.swap(waiters_);
+  }
+  for (WritesWaiter& w : left) w.done(false);
+}
 
-void DeviceWorker::AppendJob(int code) { jobs_.Append(code); }
+void DeviceWorker::WhenWritesDone(std::function<void(bool accepted)> done) {
+  {
+    std::lock_guard hold(markLock_);
+    if (WritesPending()) {
+      waiters_.push_back({sequences_.SendFailures(), std::move(done)});
+      return;
+    }
+  }
+  done(true);
+}
+
+void DeviceWorker::WhenIdle(std::function<void(bool alive)> done) {
+  {
+    std::lock_guard hold(markLock_);
+    if (Busy()) {
+      waiters_.push_back({0, std::move(done), true});
+      return;
+    }
+  }
+  done(true);
+}
+
+void DeviceWorker::NotifyWritesDone() {
+  std::vector<WritesWaiter> ready;
+  {
+    std::lock_guard hold(markLock_);
+    if (waiters_.empty()) return;
+    const bool writes = WritesPending(), busy = Busy();
+    for (auto it = waiters_.begin(); it != waiters_.end();) {
+      if (it->anyJob ? busy : writes) {
+        ++it;
+      } else {
+        ready.push_back(std::move(*it));
+        it = waiters_.erase(it);
+      }
+    }
+  }
+  const uint64_t failures = sequences_.SendFailures();
+  for (WritesWaiter& w : ready) w.done(w.anyJob || failures == w.failuresBefore);
+}
+
+bool DeviceWorker::IsWriteJob(int code) {
+  switch (code) {
+    case kJobWriteProfile:
+    case kJobButtonFunctions:
+    case kJobLighting:
+    case kJobDpiStages:
+    case kJobDpiColours:
+    case kJobReportRate:
+    case kJobLiftOff:
+    case kJobPowerOptions:
+    case kJobDpiDefaults:
+    case kJobFactoryRestore:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void DeviceWorker::AppendJob(int code) {
+  if (!IsWriteJob(code)) {
+    jobs_.Append(code);
+    return;
+  }
+  std::lock_guard hold(markLock_);
+  if (store_.IsOpened() && !store_.HasUnsentWrites()) store_.SetUnsentWrites(true);
+  jobs_.Append(code);
+}
+
+bool DeviceWorker::WritesPending() const {
+  if (writeRunning_.load()) return true;
+  const std::vector<int> codes = jobs_.Codes();
+  return std::any_of(codes.begin(), codes.end(), IsWriteJob);
+}
+
+void DeviceWorker::ClearUnsentMarkIfDone(uint64_t failuresBefore) {
+  if (sequences_.SendFailures() != failuresBefore) return;
+  std::lock_guard hold(markLock_);
+  // Only a mouse this run has connected to (read, or written back to) is
+  // known to hold the profile apart from the writes still queued.
+  const int type = session_.CurrentDeviceType();
+  if (!sequences_.WasRead(type) || WritesPending() || sequences_.HasUnsentWrites(type) || sequences_.WriteBackPending())
+    return;
+  if (store_.IsOpened() && store_.HasUnsentWrites()) store_.SetUnsentWrites(false);
+}
 
 void DeviceWorker::Step() {
   if (const auto code = jobs_.TakeFirst()) {
+    const uint64_t failures = sequences_.SendFailures();
+    jobRunning_.store(true);
+    writeRunning_.store(IsWriteJob(*code));
     RunJob(*code);
+    writeRunning_.store(false);
+    jobRunning_.store(false);
+    ClearUnsentMarkIfDone(failures);
+    NotifyWritesDone();
     if (jobs_.Empty()) observer_.JobsDone();
   } else if (session_.DevicePresent()) {
     PollNotifications();

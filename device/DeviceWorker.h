@@ -13,6 +13,18 @@
 //   13 power options   18 DPI defaults   20 factory restore
 //   27 close the update tip between two 100 ms pauses
 // Any other code (23 and 24 among them) is taken and dropped.
+//
+// The jobs that write to the mouse (5, 6, 8 to 13, 18, 20) set the model's
+// "unsent writes" mark in the settings database as they are queued; the mark
+// is cleared once no write is waiting and every write since was accepted.
+// A crash or a quit in between leaves the mark, and the next connection
+// writes the profile to the mouse instead of reading over it.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+#include <mutex>
 
 #include "device/CThreadBasic.h"
 #include "device/DeviceSequences.h"
@@ -44,8 +56,24 @@ class DeviceWorker : public CThreadBasic {
                ModelDefaults& model, Clock& clock, DeviceSequences::TextLookup text);
   ~DeviceWorker() override;
 
-  // Appends a job code; never waits. Any thread.
+  // Appends a job code; never waits on the mouse. Any thread.
   void AppendJob(int code);
+  static bool IsWriteJob(int code);
+  // Whether a job that writes to the mouse is queued or running.
+  bool WritesPending() const;
+  // Whether any job is queued or running (a connection may write the
+  // profile back).
+  bool Busy() const { return jobRunning_.load() || !jobs_.Empty(); }
+  // Calls done once no write is queued or running: with true when every
+  // write since this call was accepted by the mouse. Called at once (true)
+  // when nothing is pending, else on the worker thread after the last write
+  // job, or with false when the worker goes away first. done must not call
+  // back into the worker.
+  void WhenWritesDone(std::function<void(bool accepted)> done);
+  // Calls done once no job at all is queued or running (a connection may be
+  // reading the mouse into the store): with true, or with false when the
+  // worker goes away first. Same threads as WhenWritesDone.
+  void WhenIdle(std::function<void(bool alive)> done);
   JobQueue& Jobs() { return jobs_; }
   DeviceSequences& Sequences() { return sequences_; }
 
@@ -58,6 +86,9 @@ class DeviceWorker : public CThreadBasic {
  private:
   void OnDpiChange(uint8_t value);
   void OnLinkChange(const DeviceManager::InfoReply& report, int polledType);
+  // After a job: clears the stored mark when nothing is left to send.
+  void ClearUnsentMarkIfDone(uint64_t failuresBefore);
+  void NotifyWritesDone();
 
   DeviceManager& manager_;
   DeviceSession& session_;
@@ -67,4 +98,15 @@ class DeviceWorker : public CThreadBasic {
   Clock& clock_;
   JobQueue jobs_;
   DeviceSequences sequences_;
+  // Orders setting the mark with queueing, and clearing it with the check
+  // that nothing is queued, so a job queued meanwhile is never left unmarked.
+  mutable std::mutex markLock_;
+  std::atomic<bool> writeRunning_{false};
+  std::atomic<bool> jobRunning_{false};
+  struct WritesWaiter {
+    uint64_t failuresBefore;
+    std::function<void(bool)> done;
+    bool anyJob = false;  // waits for every job, not only the writes
+  };
+  std::vector<WritesWaiter> waiters_;  // guarded by markLock_
 };

@@ -24,7 +24,7 @@ MacroImportResult ExchangeImporter::ImportMacro(const std::filesystem::path& pat
 MacroImportResult ExchangeImporter::ImportMacros(const std::filesystem::path& path) {
   std::vector<MacroFileEntry> entries;
   MacroImportResult result;
-  if (!ExchangeReader::ReadAllMacrosFile(path, entries, &result.error)) return result;
+  if (!ExchangeReader::ReadAnyMacrosFile(path, entries, &result.error)) return result;
   return ApplyMacros(entries);
 }
 

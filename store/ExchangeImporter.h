@@ -48,7 +48,8 @@ class ExchangeImporter {
 
   // The single-macro layout; one new macro.
   MacroImportResult ImportMacro(const std::filesystem::path& path);
-  // The all-macros layout; one new macro per "macro_item".
+  // Either layout (the all-macros one, else the single-macro one); one new
+  // macro per macro the file holds.
   MacroImportResult ImportMacros(const std::filesystem::path& path);
   // The profile layout into the given (current) profile of the given model.
   ProfileImportResult ImportProfile(const std::filesystem::path& path, int profile, const ExchangeModel& model);

@@ -411,3 +411,18 @@ bool ExchangeReader::ReadProfileFile(const std::filesystem::path& path, const Ex
   if (doc.FindElement(L"Mouse") && !ReadMouse(doc, model, out, error)) return false;
   return true;
 }
+
+bool ExchangeReader::ReadAnyMacrosFile(const std::filesystem::path& path, std::vector<MacroFileEntry>& out,
+                                       std::string* error) {
+  std::string allError;
+  if (ReadAllMacrosFile(path, out, &allError)) return true;
+  MacroFileEntry single;
+  std::string singleError;
+  if (ReadMacroFile(path, single, &singleError)) {
+    out.assign(1, std::move(single));
+    return true;
+  }
+  out.clear();
+  if (error != nullptr) *error = allError;
+  return false;
+}

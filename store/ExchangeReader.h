@@ -54,6 +54,11 @@ class ExchangeReader {
   // single-macro file is refused.
   static bool ReadAllMacrosFile(const std::filesystem::path& path, std::vector<MacroFileEntry>& out,
                                 std::string* error);
+  // Either layout, recognised by its content: a backup made one way is
+  // restored the other way. The error is the all-macros reader's unless the
+  // file is in the single-macro layout.
+  static bool ReadAnyMacrosFile(const std::filesystem::path& path, std::vector<MacroFileEntry>& out,
+                                std::string* error);
 
   // --- 3. Profile files --------------------------------------------------------------
   // The profile layout, checked against the current model. "Lightitems" is

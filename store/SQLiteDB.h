@@ -6,7 +6,9 @@
 // write survives a crash of the program, and a power loss can at worst lose
 // the last few commits but never corrupts the file.
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 struct sqlite3;
@@ -41,6 +43,29 @@ class SQLiteDB {
 
   sqlite3* Handle() const { return db_; }
 
+  // What a failed call left: the SQLite result code, the operating system's
+  // error number behind it (0 when none) and a text for the user, the
+  // system's own wording when there is an error number ("No space left on
+  // device"), else SQLite's.
+  struct Failure {
+    int code = 0;
+    int systemError = 0;
+    std::string text;
+  };
+  // Every failed prepare, step or exec on this object (also without a
+  // connection) is counted and kept as the last failure. Callers take the
+  // count before a series of operations and compare it afterwards, so a read
+  // that failed is never mistaken for a value that is missing.
+  void RecordFailure(int code);
+  uint64_t Failures() const { return failures_.load(); }
+  Failure LastFailure() const;
+  // The failures recorded on the calling thread by any connection, so that
+  // a thread can check its own operations while others run theirs.
+  static uint64_t FailuresOnThisThread();
+
  private:
   sqlite3* db_ = nullptr;
+  std::atomic<uint64_t> failures_{0};
+  mutable std::mutex failureLock_;
+  Failure last_;
 };

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/Text.h"
+#include "store/SQLiteDB.h"
 
 SQLiteStatement::~SQLiteStatement() { Finalize(); }
 
@@ -26,9 +27,11 @@ int SQLiteStatement::BindWText(int index, std::wstring_view text) {
 }
 
 int SQLiteStatement::Step() {
+  // A statement whose prepare failed has already been counted.
   if (stmt_ == nullptr) return SQLITE_MISUSE;
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_DONE) finished_ = true;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE && db_ != nullptr) db_->RecordFailure(rc);
   return rc;
 }
 

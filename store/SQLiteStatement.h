@@ -6,6 +6,7 @@
 #include <string_view>
 
 struct sqlite3_stmt;
+class SQLiteDB;
 
 class SQLiteStatement {
  public:
@@ -22,6 +23,7 @@ class SQLiteStatement {
   int BindWText(int index, std::wstring_view text);
 
   // 100 (row) or 101 (done) or an error code; 21 when nothing is prepared.
+  // An error is recorded as a failure of the connection that prepared it.
   int Step();
 
   // Indexes count from 0. 0, null or empty when nothing is prepared.
@@ -39,5 +41,6 @@ class SQLiteStatement {
  private:
   friend class SQLiteDB;
   sqlite3_stmt* stmt_ = nullptr;
+  SQLiteDB* db_ = nullptr;
   bool finished_ = true;
 };

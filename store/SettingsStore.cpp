@@ -2,6 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <iterator>
 
 #include "platform/Text.h"
@@ -192,6 +198,26 @@ fs::path SettingsStore::DatabasePath(const fs::path& databaseFolder, const std::
   return databaseFolder / fs::path(platform::ToUtf8(deviceAttr + L"_data.db"));
 }
 
+namespace {
+
+// The reason for a failure to read or write the file, in the system's words:
+// a read-only file system or a folder without write access explains
+// failures that SQLite reports only as a missing log or index file.
+std::string DiskReason(const std::string& path, const std::string& failure) {
+  const std::string folder = fs::path(path).parent_path().string();
+  struct statvfs info {};
+  if (!folder.empty() && ::statvfs(folder.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0) return std::strerror(EROFS);
+  if (!folder.empty() && ::access(folder.c_str(), W_OK) != 0 && errno != ENOENT) return std::strerror(errno);
+  return failure;
+}
+
+bool IsDamage(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+}  // namespace
+
 bool SettingsStore::OpenDatabase(const fs::path& databaseFolder, const std::wstring& deviceAttr) {
   std::lock_guard lock(lock_);
   const fs::path path = DatabasePath(databaseFolder, deviceAttr);
@@ -200,13 +226,109 @@ bool SettingsStore::OpenDatabase(const fs::path& databaseFolder, const std::wstr
     opened_ = db_.IsOpen();
     return opened_;
   }
-  std::error_code ec;
-  if (fs::exists(path, ec)) {
-    opened_ = db_.IsOpen() || OpenLocked(path);
-  } else {
-    opened_ = CreateLocked();
+  // An open connection is kept.
+  if (db_.IsOpen() && state_ == State::Open) {
+    opened_ = true;
+    return true;
   }
-  return opened_;
+  return OpenPathLocked();
+}
+
+bool SettingsStore::OpenPathLocked() {
+  db_.Close();
+  opened_ = false;
+  const fs::path path(path_);
+  std::error_code ec;
+  const bool exists = fs::exists(path, ec);
+  if (ec) {
+    FailLocked(State::Unavailable, "the settings cannot be stored in " + path_ + ": " + DiskReason(path_, ec.message()));
+    return false;
+  }
+  if (!exists) {
+    if (!CreateLocked()) {
+      const SQLiteDB::Failure failure = createFailure_.code != 0 ? createFailure_ : db_.LastFailure();
+      db_.Close();
+      // What this attempt created holds nothing yet: it goes, so a later
+      // attempt (or the next start) creates the file afresh.
+      for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path_ + suffix, ec);
+      FailLocked(State::Unavailable, "the settings cannot be stored in " + path_ + ": " + DiskReason(path_, failure.text));
+      return false;
+    }
+  } else if (!OpenLocked(path)) {
+    FailLocked(State::Unavailable, "the settings cannot be stored in " + path_ + ": " + DiskReason(path_, db_.LastFailure().text));
+    return false;
+  }
+  const State state = VerifyLocked();
+  if (state != State::Open) {
+    db_.Close();
+    return false;
+  }
+  state_ = State::Open;
+  problem_.clear();
+  opened_ = true;
+  return true;
+}
+
+
+void SettingsStore::FailLocked(State state, const std::string& problem) {
+  state_ = state;
+  problem_ = problem;
+  opened_ = false;
+}
+
+SettingsStore::State SettingsStore::VerifyLocked() {
+  const auto fail = [&](const SQLiteDB::Failure& failure) {
+    if (IsDamage(failure.code)) {
+      FailLocked(State::Damaged, "the settings database " + path_ + " is damaged (" + failure.text + ")");
+    } else {
+      FailLocked(State::Unavailable, "the settings cannot be stored in " + path_ + ": " + DiskReason(path_, failure.text));
+    }
+    return state_;
+  };
+  // The schema: a file that is no database fails here.
+  int tables = 0;
+  bool config = false, profiles = false;
+  {
+    SQLiteStatement st;
+    if (db_.Prepare(st, "SELECT name FROM sqlite_master WHERE type = 'table'") != SQLITE_OK) return fail(db_.LastFailure());
+    int rc;
+    while ((rc = st.Step()) == SQLITE_ROW) {
+      ++tables;
+      const std::string name = st.ColumnText(0) ? st.ColumnText(0) : "";
+      config = config || name == "t_configdata";
+      profiles = profiles || name == "t_profile_data";
+    }
+    if (rc != SQLITE_DONE) return fail(db_.LastFailure());
+  }
+  if (sqlite3_db_readonly(db_.Handle(), "main") == 1) {
+    const std::string why = ::access(path_.c_str(), W_OK) != 0 ? std::strerror(errno) : "the file opened read-only";
+    FailLocked(State::Unavailable, "the settings cannot be stored in " + path_ + ": " + DiskReason(path_, why));
+    return state_;
+  }
+  if (tables == 0) {
+    // A file that holds nothing (0 bytes, left by an interrupted first
+    // start) is made a database as a new file would be.
+    for (const char* sql : kSchema) {
+      if (db_.Exec(sql) != SQLITE_OK) return fail(db_.LastFailure());
+    }
+    return State::Open;
+  }
+  if (!config || !profiles) {
+    FailLocked(State::Damaged, "the settings database " + path_ + " is damaged (its profile tables are missing)");
+    return state_;
+  }
+  // Pages cut off or overwritten show here rather than as settings that
+  // read 0 later.
+  SQLiteStatement st;
+  if (db_.Prepare(st, "PRAGMA quick_check") != SQLITE_OK) return fail(db_.LastFailure());
+  const int rc = st.Step();
+  if (rc != SQLITE_ROW) return fail(db_.LastFailure());
+  const std::string verdict = st.ColumnText(0) ? st.ColumnText(0) : "";
+  if (verdict != "ok") {
+    FailLocked(State::Damaged, "the settings database " + path_ + " is damaged (" + verdict + ")");
+    return state_;
+  }
+  return State::Open;
 }
 
 bool SettingsStore::OpenLocked(const fs::path& path) {
@@ -223,7 +345,13 @@ bool SettingsStore::CreateLocked() {
   if (path_.empty()) return false;
   if (!db_.Open(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX)) return false;
   bool ok = true;
-  for (const char* sql : kSchema) ok = (db_.Exec(sql) == SQLITE_OK) && ok;
+  createFailure_ = {};
+  for (const char* sql : kSchema) {
+    if (db_.Exec(sql) == SQLITE_OK) continue;
+    // The first failure is the cause; the later ones follow from it.
+    if (ok) createFailure_ = db_.LastFailure();
+    ok = false;
+  }
   return ok;
 }
 
@@ -236,6 +364,7 @@ void SettingsStore::CloseLocked() {
   if (!opened_) return;
   db_.Close();
   opened_ = false;
+  state_ = State::Closed;
 }
 
 bool SettingsStore::OpenForDeviceType(int deviceType, const DeviceAttributeLookup& lookup) {
@@ -244,8 +373,88 @@ bool SettingsStore::OpenForDeviceType(int deviceType, const DeviceAttributeLooku
   // A connection that failed to open halfway is dropped as well, so the
   // next file never inherits it.
   db_.Close();
+  state_ = State::Closed;
+  problem_.clear();
   const std::wstring attr = lookup ? lookup(deviceType) : std::wstring();
   return OpenDatabase(databaseFolder_, attr);
+}
+
+SettingsStore::State SettingsStore::GetState() const {
+  std::lock_guard lock(lock_);
+  return state_;
+}
+
+std::string SettingsStore::Problem() const {
+  std::lock_guard lock(lock_);
+  if (!problem_.empty()) return problem_;
+  if (db_.Failures() == 0) return {};
+  if (path_.empty()) return "no settings database is open";
+  return "the settings cannot be stored in " + path_ + ": " + DiskReason(path_, db_.LastFailure().text);
+}
+
+uint64_t SettingsStore::FailureCount() const { return db_.Failures(); }
+
+uint64_t SettingsStore::FailuresOnThisThread() { return SQLiteDB::FailuresOnThisThread(); }
+
+bool SettingsStore::Check() {
+  std::lock_guard lock(lock_);
+  if (path_.empty()) {
+    problem_ = "no settings database is open";
+    return false;
+  }
+  switch (state_) {
+    case State::Damaged:
+      return false;
+    case State::Unavailable:
+      // The disk may work again.
+      return OpenPathLocked();
+    case State::Closed:
+      problem_ = "the settings database " + path_ + " is not open";
+      return false;
+    case State::Open:
+      break;
+  }
+  SQLiteStatement st;
+  if (db_.Prepare(st, "SELECT count(*) FROM sqlite_master") == SQLITE_OK && st.Step() == SQLITE_ROW) {
+    problem_.clear();
+    return true;
+  }
+  const SQLiteDB::Failure failure = db_.LastFailure();
+  st.Finalize();
+  if (IsDamage(failure.code)) {
+    db_.Close();
+    FailLocked(State::Damaged, "the settings database " + path_ + " is damaged (" + failure.text + ")");
+  } else {
+    // The connection stays: it works again once the disk does.
+    problem_ = "the settings cannot be stored in " + path_ + ": " + DiskReason(path_, failure.text);
+  }
+  return false;
+}
+
+bool SettingsStore::ResetDamaged(fs::path* keptAs) {
+  std::lock_guard lock(lock_);
+  if (state_ != State::Damaged || path_.empty()) return false;
+  db_.Close();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string kept = path_ + ".damaged-" + stamp;
+  std::error_code ec;
+  for (int n = 2; fs::exists(kept, ec); ++n) kept = path_ + ".damaged-" + stamp + "-" + std::to_string(n);
+  fs::rename(path_, kept, ec);
+  if (ec) {
+    problem_ = "the settings database " + path_ + " could not be kept aside: " + ec.message();
+    return false;
+  }
+  // The log belongs to the damaged file; the shared-memory index is rebuilt.
+  if (fs::exists(path_ + "-wal", ec)) fs::rename(path_ + "-wal", kept + "-wal", ec);
+  fs::remove(path_ + "-shm", ec);
+  if (keptAs) *keptAs = kept;
+  state_ = State::Closed;
+  problem_.clear();
+  return OpenPathLocked();
 }
 
 void SettingsStore::SetDatabaseFolder(const fs::path& folder) {
@@ -292,18 +501,51 @@ bool SettingsStore::SetConfigValue(int profile, const std::wstring& key, const s
 }
 
 bool SettingsStore::GetConfigValue(int profile, const std::wstring& key, std::wstring& value) {
+  return ReadConfigValue(profile, key, value) == Read::Found;
+}
+
+SettingsStore::Read SettingsStore::ReadConfigValue(int profile, const std::wstring& key, std::wstring& value) {
   std::lock_guard lock(lock_);
   value.clear();
   SQLiteStatement st;
-  db_.Prepare(st, "SELECT value FROM t_configdata WHERE profile = ? and key = ?");
+  if (db_.Prepare(st, "SELECT value FROM t_configdata WHERE profile = ? and key = ?") != SQLITE_OK) return Read::Failed;
   st.BindInt(1, profile);
   st.BindWText(2, key);
   bool found = false;
-  while (st.Step() == SQLITE_ROW) {
+  int rc;
+  while ((rc = st.Step()) == SQLITE_ROW) {
     if (!found) value = st.ColumnWText(0);
     found = true;
   }
-  return found;
+  if (rc != SQLITE_DONE) {
+    value.clear();
+    return Read::Failed;
+  }
+  return found ? Read::Found : Read::Missing;
+}
+
+namespace {
+constexpr int kModelProfile = 0;
+constexpr const wchar_t* kUnsentKey = L"unsent_writes";
+}  // namespace
+
+bool SettingsStore::SetUnsentWrites(bool unsent) {
+  std::lock_guard lock(lock_);
+  std::wstring value;
+  const Read read = ReadConfigValue(kModelProfile, kUnsentKey, value);
+  if (read == Read::Failed) return false;
+  if (read == Read::Found) return SetConfigValue(kModelProfile, kUnsentKey, unsent ? L"1" : L"0");
+  SQLiteStatement st;
+  if (db_.Prepare(st, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);") != SQLITE_OK) return false;
+  st.BindInt(1, kModelProfile);
+  st.BindWText(2, kUnsentKey);
+  st.BindWText(3, unsent ? L"1" : L"0");
+  return Succeeded(st.Step());
+}
+
+bool SettingsStore::HasUnsentWrites() {
+  std::wstring value;
+  return ReadConfigValue(kModelProfile, kUnsentKey, value) == Read::Found && value == L"1";
 }
 
 bool SettingsStore::SetConfigInt(int profile, const std::wstring& key, int value) {

@@ -11,6 +11,13 @@
 // inserts return the new row id (its low 32 bits) or 0. With no connection
 // every write fails, every read finds nothing and every list is empty.
 //
+// Failures are never silent: opening checks that the file is a database
+// with the program's tables (a damaged file is left untouched and reported,
+// ResetDamaged keeps it aside), every failed statement is counted
+// (FailureCount), and Problem says what went wrong in the system's words.
+// Check reopens a store whose file could not be opened before, so the
+// program recovers without a restart once the disk works again.
+//
 // Index
 //   1. Opening, creating, closing
 //   2. Profile settings and profiles
@@ -82,6 +89,34 @@ class SettingsStore {
   bool IsOpened() const;
   std::string Path() const;
 
+  // What the store can do with its file.
+  enum class State {
+    Closed,       // nothing opened yet, or closed
+    Open,         // a checked connection
+    Damaged,      // the file is not a database, or is malformed
+    Unavailable,  // the file cannot be opened or created (no space, read-only, no access)
+  };
+  State GetState() const;
+  // Why the store is damaged or unavailable, or why its last failed
+  // operation failed, for the user: "the settings database PATH is damaged
+  // (file is not a database)", "the settings cannot be stored in PATH: No
+  // space left on device". Empty when nothing failed.
+  std::string Problem() const;
+  // Failed statements of this store so far, and those of the calling
+  // thread on any store: take the count before a series of operations and
+  // compare it after, to know that every one of them worked.
+  uint64_t FailureCount() const;
+  static uint64_t FailuresOnThisThread();
+  // Makes sure the store is usable before a change is stored: reopens a
+  // file that could not be opened before (the disk may work again) and
+  // reads its schema. False with Problem() set when it cannot be used.
+  bool Check();
+  // Keeps a damaged file aside, renamed "<file>.damaged-YYYYMMDD-HHMMSS"
+  // (its write-ahead log with it), and creates a fresh database in its
+  // place. The new name in *keptAs. False (nothing renamed) when the store
+  // is not damaged or the rename fails.
+  bool ResetDamaged(std::filesystem::path* keptAs = nullptr);
+
   // Runs body as one transaction under the store's lock: committed when body
   // returns true and the commit succeeds, rolled back otherwise, so a caller
   // that reports every failing step changes all or nothing. False without a
@@ -97,9 +132,21 @@ class SettingsStore {
   // --- 2. Profile settings and profiles ----------------------------------------
   bool SetConfigValue(int profile, const std::wstring& key, const std::wstring& value);
   bool GetConfigValue(int profile, const std::wstring& key, std::wstring& value);
-  // The decimal forms the settings are kept in; a missing or bad value reads 0.
+  // The decimal forms the settings are kept in; a missing or bad value reads
+  // 0 (a failed read counts in FailureCount).
   bool SetConfigInt(int profile, const std::wstring& key, int value);
   int GetConfigInt(int profile, const std::wstring& key);
+  // A read that tells a missing setting from a failed read.
+  enum class Read { Found, Missing, Failed };
+  Read ReadConfigValue(int profile, const std::wstring& key, std::wstring& value);
+
+  // The "unsent writes" mark of this database's model: set before a change
+  // is queued for the mouse and cleared once the mouse has accepted what
+  // the profile holds, so that a connection after a crash or a quit writes
+  // the profile to the mouse instead of reading over it. Kept as a setting
+  // of profile 0, which no profile has.
+  bool SetUnsentWrites(bool unsent);
+  bool HasUnsentWrites();
   void InsertDefaults(int profile);
   void ResetDefaults(int profile);
   int AddProfile(const ProfileRecord& record);
@@ -155,6 +202,12 @@ class SettingsStore {
   bool OpenLocked(const std::filesystem::path& path);
   bool CreateLocked();
   void CloseLocked();
+  // Opens path_ as OpenDatabase does (create when missing) and sets state_.
+  bool OpenPathLocked();
+  // Reads the schema of the open connection: Open, Damaged or Unavailable
+  // (problem_ set), creating the schema in a file that holds nothing.
+  State VerifyLocked();
+  void FailLocked(State state, const std::string& problem);
   int InsertMacroEventLocked(const MacroEvent& event);
 
   SQLiteDB db_;
@@ -164,4 +217,7 @@ class SettingsStore {
   std::string path_;
   std::filesystem::path databaseFolder_;
   bool opened_ = false;
+  State state_ = State::Closed;
+  std::string problem_;
+  SQLiteDB::Failure createFailure_;
 };

@@ -13,7 +13,10 @@
 //  10. About window and animation timer
 
 #include <algorithm>
+#include <chrono>
 #include <cwchar>
+#include <thread>
+#include <cwctype>
 
 #include "catalog/CatalogModelDefaults.h"
 #include "catalog/ModelDescription.h"
@@ -53,6 +56,7 @@
 #include "ui/dialogs/ProfileDlg.h"
 #include "ui/ProfileExchange.h"
 #include "ui/dialogs/SaveWaitDlg.h"
+#include "ui/SettingsCommand.h"
 #include "ui/ShowMessage.h"
 #include "ui/UpdateNotice.h"
 #include "ui/dialogs/UpdateTipDlg.h"
@@ -74,6 +78,8 @@ enum : int {
   kTextNotice = 576, kTextAbout = 613, kTextSimulated = 614,
 };
 constexpr int kAnimationPeriodMs = 10;
+// How long quitting waits for the writes already queued.
+constexpr int kQuitDrainMs = 4000;
 // The message box's yes/no buttons; yes answers 1.
 constexpr int kYesNoBox = 4;
 
@@ -818,8 +824,31 @@ void DeviceMainDlg::ApplyTrayAvailability() {
 }
 
 void DeviceMainDlg::QuitProgram() {
+  if (m_quitting) return;
+  m_quitting = true;
+  DrainWrites(std::chrono::milliseconds(kQuitDrainMs));
   m_options.host->RemoveTray();
   m_options.host->Quit(0);
+}
+
+bool DeviceMainDlg::DrainWrites(std::chrono::milliseconds bound) {
+  // Without the worker thread (a command's window, tests) nothing runs the
+  // jobs while this waits.
+  if (!m_workerStarted) return !m_worker->WritesPending();
+  if (!m_worker->Busy()) return true;
+  // What the user changed last is still on its way to the mouse: the save
+  // notice shows while it goes, for a few seconds at most. What does not
+  // make it keeps the store's unsent mark and is written at the next start.
+  shell::Log("Quitting: %zu job(s) still to write to the mouse", m_worker->Jobs().Size());
+  ShowSaveWait();
+  const auto until = std::chrono::steady_clock::now() + bound;
+  while (m_worker->Busy() && std::chrono::steady_clock::now() < until) {
+    platform::PumpPendingMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool drained = !m_worker->Busy();
+  if (!drained) shell::Log("Quitting with writes unsent; the next start writes the profile to the mouse");
+  return drained;
 }
 
 LRESULT DeviceMainDlg::OnNcActivate(int active) {
@@ -881,7 +910,79 @@ void DeviceMainDlg::RefreshTexts() {
 
 // --- 8. The window side of the device worker ------------------------------------------------------
 
-void DeviceMainDlg::AppendJob(int code) { m_worker->AppendJob(code); }
+void DeviceMainDlg::AppendJob(int code) {
+  // A change that could not be stored is not sent: the mouse would get
+  // what the store still holds, or values read from a store that failed.
+  if (DeviceWorker::IsWriteJob(code) && GetCurrentDeviceType() != 0 && !CheckStore(true)) return;
+  m_worker->AppendJob(code);
+}
+
+void DeviceMainDlg::MarkStoreFailuresSeen() { m_storeFailuresSeen = SettingsStore::FailuresOnThisThread(); }
+
+bool DeviceMainDlg::CheckStore(bool afterChange) {
+  const bool failedHere = afterChange && SettingsStore::FailuresOnThisThread() != m_storeFailuresSeen;
+  const std::string failure = failedHere ? m_store.Problem() : std::string();
+  const SettingsStore::State before = m_store.GetState();
+  const bool usable = m_store.Check();
+  MarkStoreFailuresSeen();
+  if (usable && before == SettingsStore::State::Unavailable) {
+    // The disk works again: the profiles are made (if the file is new) and
+    // the mouse read into them before anything else is sent.
+    shell::Log("Settings database: %s can be used again", m_store.Path().c_str());
+    m_worker->Sequences().ClearReadTypes();
+    m_worker->AppendJob(DeviceWorker::kJobReload);
+    m_storeProblemShown.clear();
+    if (failedHere) Tell(failure + "; change the setting again");
+    return false;
+  }
+  if (usable && !failedHere) {
+    m_storeProblemShown.clear();
+    return true;
+  }
+  const std::string problem = usable ? failure : m_store.Problem();
+  if (!usable && m_store.GetState() == SettingsStore::State::Closed) {
+    // No database was opened for this model (no database folder): nothing
+    // is stored, so nothing is sent; the log says so once.
+    if (problem != m_storeProblemShown) {
+      m_storeProblemShown = problem;
+      shell::Log("Settings database: %s; changes are not sent to the mouse", problem.c_str());
+    }
+    return false;
+  }
+  if (m_store.GetState() == SettingsStore::State::Damaged && m_damagedAsked != m_store.Path()) {
+    m_damagedAsked = m_store.Path();
+    m_storeProblemShown = problem;
+    shell::Log("Settings database: %s", problem.c_str());
+    // The file's name and the damage; the whole path is in the log.
+    const size_t open = problem.rfind(" (");
+    const std::string damage = open == std::string::npos ? std::string() : problem.substr(open);
+    const std::wstring question = platform::FromUtf8(
+        "The settings database " + std::filesystem::path(m_store.Path()).filename().string() + " is damaged" +
+        damage + ".\n\nKeep it aside (renamed with the date) and start a fresh one from the mouse's settings?");
+    ++m_storeNotices;
+    m_lastStoreNotice = question;
+    if (Message(question.c_str(), Text(kTextNotice).c_str(), kYesNoBox) == 1) {
+      std::string said;
+      ResetDamagedDatabase(*this, &said);
+      MarkStoreFailuresSeen();
+    }
+    return false;
+  }
+  if (problem != m_storeProblemShown) {
+    m_storeProblemShown = problem;
+    Tell(problem + "; the change was not sent to the mouse");
+  }
+  return false;
+}
+
+void DeviceMainDlg::Tell(const std::string& notice) {
+  shell::Log("Settings database: %s", notice.c_str());
+  std::wstring text = platform::FromUtf8(notice);
+  if (!text.empty()) text[0] = std::towupper(text[0]);
+  ++m_storeNotices;
+  m_lastStoreNotice = text;
+  Message(text.c_str(), Text(kTextNotice).c_str(), 0);
+}
 
 void DeviceMainDlg::SetAllDeviceState(int state) {
   m_deviceList->SetAllDeviceState(state);
@@ -1039,6 +1140,9 @@ std::wstring DeviceMainDlg::ProfileLabel() const {
 }
 
 void DeviceMainDlg::ShowProfile(int profile, const std::wstring& name) {
+  // The worker has just (re)opened the model's store: a damaged or unusable
+  // one is told here, before the pages show values it does not hold.
+  if (GetCurrentDeviceType() != 0 && !m_closing) CheckStore(false);
   m_currentProfile = profile;
   m_profileName = name;
   m_profileButton->SetTitle(ProfileLabel().c_str());

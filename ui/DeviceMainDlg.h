@@ -17,6 +17,7 @@
 // what the worker's queries read (SnapshotForWorker) after each task and
 // each message that may change it, so the worker never waits for the window.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -226,6 +227,19 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   // disconnection however often a page asks: a page whose changes cannot
   // reach the mouse calls it instead of a message box of its own.
   void TellNotLinked();
+  // Checks the settings store before a change goes to the mouse (AppendJob
+  // of a write job) and after the worker opened it (ShowProfile): a damaged
+  // database is offered to be kept aside and replaced by a fresh one (only
+  // on the user's yes); a store that cannot be used, or a change that could
+  // not be stored (afterChange: a store operation of this thread failed
+  // since the last check), is told once per problem in a notice and the log.
+  // False when the change must not go to the mouse. A store that comes back
+  // (the disk works again) is used again at once.
+  bool CheckStore(bool afterChange);
+  int GetStoreNotices() const { return m_storeNotices; }
+  const std::wstring& GetLastStoreNotice() const { return m_lastStoreNotice; }
+  // The command path reports its own store failures: they are not told again.
+  void MarkStoreFailuresSeen();
   int GetNotLinkedMessages() const { return m_notLinkedMessages; }
   // Starts or stops the 10 ms animation timer as the registered controls
   // need it: a window with nothing moving gets no timer wake-ups.
@@ -331,6 +345,9 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   void OnProfileButton();
   void CloseRequest();
   void QuitProgram();
+  // Lets the writes already queued reach the mouse before the program ends,
+  // with the save notice shown, for at most bound. True when none is left.
+  bool DrainWrites(std::chrono::milliseconds bound);
   void ShowSettingsPage();
   void RunTasks();
   void OfferUpdate();
@@ -412,9 +429,16 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   std::unique_ptr<UpdateTipDlg> m_updateTip;
   DUI::UINT m_animationTimer = 0;
   bool m_closing = false;
+  bool m_quitting = false;
   bool m_connected = false;
   bool m_notLinkedShown = false;
   int m_notLinkedMessages = 0;
+  void Tell(const std::string& notice);
+  uint64_t m_storeFailuresSeen = 0;
+  std::string m_storeProblemShown;
+  std::string m_damagedAsked;
+  int m_storeNotices = 0;
+  std::wstring m_lastStoreNotice;
 
   std::function<int(const wchar_t*, HWND, const wchar_t*, int)> m_messageBox;
   std::function<void(DUI::CRect, int)> m_profileDialog;

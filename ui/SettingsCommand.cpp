@@ -19,6 +19,7 @@
 #include "device/DpiCodec.h"
 #include "device/ProfileMapping.h"
 #include "platform/Text.h"
+#include "shell/Log.h"
 #include "store/ExchangeImporter.h"
 #include "store/ExchangeReader.h"
 #include "store/ExchangeRecords.h"
@@ -90,8 +91,10 @@ constexpr FileOption kFileOptions[] = {
     {"--import-macros", &SettingsRequest::importMacros},
 };
 
+constexpr const char* kResetDatabase = "--reset-database";
+
 bool IsSettingsWord(std::string_view word) {
-  if (word == "--profile" || word == "--set") return true;
+  if (word == "--profile" || word == "--set" || word == kResetDatabase) return true;
   for (const FileOption& option : kFileOptions) {
     if (word == option.name) return true;
   }
@@ -102,11 +105,12 @@ bool IsSettingsWord(std::string_view word) {
 
 bool SettingsRequest::Empty() const {
   return !profile && sets.empty() && exportProfile.empty() && importProfile.empty() && exportMacros.empty() &&
-         importMacros.empty();
+         importMacros.empty() && !resetDatabase;
 }
 
 std::vector<std::string> SettingsRequest::Words() const {
   std::vector<std::string> words;
+  if (resetDatabase) words.push_back(kResetDatabase);
   if (profile) {
     words.push_back("--profile");
     words.push_back(std::to_string(*profile));
@@ -144,6 +148,10 @@ bool ParseSettingsRequest(const std::vector<std::string>& words, SettingsRequest
     const std::string& word = words[i];
     if (word == "--simulate" || word == "-hide") continue;
     if (!IsSettingsWord(word)) return fail("unknown option \"" + word + "\" (see --help)");
+    if (word == kResetDatabase) {
+      out.resetDatabase = true;
+      continue;
+    }
     if (i + 1 >= words.size()) return fail(word + " needs a value");
     const std::string& value = words[++i];
     if (word == "--profile") {
@@ -232,7 +240,36 @@ CommandOutcome ApplySettingsRequest(DeviceMainDlg& dlg, const SettingsRequest& r
   CommandOutcome outcome;
   SettingsStore& store = dlg.Store();
   DeviceSequences& sequences = dlg.Worker().Sequences();
-  if (dlg.GetCurrentDeviceType() == 0 || !store.IsOpened()) {
+  if (dlg.GetCurrentDeviceType() == 0) {
+    Refused(outcome, "no supported mouse is connected");
+    return outcome;
+  }
+  if (request.resetDatabase && store.GetState() == SettingsStore::State::Damaged) {
+    std::string said;
+    const bool reset = ResetDamagedDatabase(dlg, &said);
+    outcome.message = said;
+    if (!reset) {
+      outcome.exitCode = 1;
+      return outcome;
+    }
+    SettingsRequest rest = request;
+    rest.resetDatabase = false;
+    if (!rest.Empty()) {
+      // The fresh profiles are filled from the mouse by the reload job,
+      // which runs after this answer; what would be stored now would be
+      // read over.
+      outcome.exitCode = 1;
+      outcome.message += "the other options were not carried out: give them again once the mouse's settings are read\n";
+    }
+    return outcome;
+  }
+  // Nothing is sent to the mouse that the store could not keep.
+  if (!store.Check()) {
+    const bool damaged = store.GetState() == SettingsStore::State::Damaged;
+    Refused(outcome, store.Problem() + (damaged ? " (orvane --reset-database keeps it aside and starts a fresh one)" : ""));
+    return outcome;
+  }
+  if (!store.IsOpened()) {
     Refused(outcome, "no supported mouse is connected");
     return outcome;
   }
@@ -258,7 +295,7 @@ CommandOutcome ApplySettingsRequest(DeviceMainDlg& dlg, const SettingsRequest& r
   if (!request.importMacros.empty()) {
     std::vector<MacroFileEntry> entries;
     std::string why;
-    if (!ExchangeReader::ReadAllMacrosFile(request.importMacros, entries, &why)) {
+    if (!ExchangeReader::ReadAnyMacrosFile(request.importMacros, entries, &why)) {
       Refused(outcome, "cannot import " + request.importMacros.string() + ": " + why);
       return outcome;
     }
@@ -362,64 +399,83 @@ CommandOutcome ApplySettingsRequest(DeviceMainDlg& dlg, const SettingsRequest& r
   const auto queue = [&](int job) {
     if (std::find(jobs.begin(), jobs.end(), job) == jobs.end()) jobs.push_back(job);
   };
-  for (const SettingsRequest::Assignment& set : request.sets) {
-    const int v = set.values[0];
-    const std::string& name = set.name;
-    if (name == "dpi") {
-      for (size_t i = 0; i < stages.size(); ++i) {
-        store.SetConfigInt(profile, ProfileMapping::StageValueKey(int(i)), stages[i]);
+  // Every value is stored in one transaction: all of them or, when the
+  // disk refuses one, none, and then nothing is queued for the mouse.
+  const uint64_t failuresBefore = SettingsStore::FailuresOnThisThread();
+  std::string stored;
+  const bool kept = request.sets.empty() || store.ApplyInTransaction([&] {
+    bool ok = true;
+    const auto put = [&](const std::wstring& key, int value) { ok = store.SetConfigInt(profile, key, value) && ok; };
+    for (const SettingsRequest::Assignment& set : request.sets) {
+      const int v = set.values[0];
+      const std::string& name = set.name;
+      if (name == "dpi") {
+        for (size_t i = 0; i < stages.size(); ++i) {
+          put(ProfileMapping::StageValueKey(int(i)), stages[i]);
+        }
+        put(L"dpi_count", int(stages.size()));
+        std::string shown;
+        for (int s : stages) shown += (shown.empty() ? "" : ", ") + std::to_string(s);
+        stored += "DPI stages " + shown + "\n";
+      } else if (name == "count") {
+        put(L"dpi_count", v);
+        stored += "stage count " + std::to_string(v) + "\n";
+      } else if (name == "stage") {
+        put(L"dpi_index", v - 1);
+        stored += "stage " + std::to_string(v) + " selected\n";
+      } else if (name == "rate") {
+        put(L"report_rate", RateCode(v));
+        queue(DeviceWorker::kJobReportRate);
+        stored += "report rate " + std::to_string(v) + " Hz\n";
+        continue;
+      } else if (name == "liftoff" || name == "sensor") {
+        put(name == "liftoff" ? L"liftoff_height" : L"sensor_flag", v);
+        queue(DeviceWorker::kJobLiftOff);
+        stored += (name == "liftoff" ? "lift-off " + std::to_string(v) + " mm\n" : "sensor options " + std::to_string(v) + "\n");
+        continue;
+      } else if (name == "sleep" || name == "wakeup" || name == "closelight" || name == "response") {
+        const wchar_t* key = name == "sleep" ? L"sleep_light" : name == "wakeup" ? L"move_wakeup"
+                             : name == "closelight" ? L"move_closelight" : L"button_respondtime";
+        put(key, v);
+        queue(DeviceWorker::kJobPowerOptions);
+        stored += name + " " + std::to_string(v) + "\n";
+        continue;
+      } else {
+        continue;  // the lighting, below
       }
-      store.SetConfigInt(profile, L"dpi_count", int(stages.size()));
-      std::string shown;
-      for (int s : stages) shown += (shown.empty() ? "" : ", ") + std::to_string(s);
-      said += "DPI stages " + shown + "\n";
-    } else if (name == "count") {
-      store.SetConfigInt(profile, L"dpi_count", v);
-      said += "stage count " + std::to_string(v) + "\n";
-    } else if (name == "stage") {
-      store.SetConfigInt(profile, L"dpi_index", v - 1);
-      said += "stage " + std::to_string(v) + " selected\n";
-    } else if (name == "rate") {
-      store.SetConfigInt(profile, L"report_rate", RateCode(v));
-      queue(DeviceWorker::kJobReportRate);
-      said += "report rate " + std::to_string(v) + " Hz\n";
-      continue;
-    } else if (name == "liftoff" || name == "sensor") {
-      store.SetConfigInt(profile, name == "liftoff" ? L"liftoff_height" : L"sensor_flag", v);
-      queue(DeviceWorker::kJobLiftOff);
-      said += (name == "liftoff" ? "lift-off " + std::to_string(v) + " mm\n" : "sensor options " + std::to_string(v) + "\n");
-      continue;
-    } else if (name == "sleep" || name == "wakeup" || name == "closelight" || name == "response") {
-      const wchar_t* key = name == "sleep" ? L"sleep_light" : name == "wakeup" ? L"move_wakeup"
-                           : name == "closelight" ? L"move_closelight" : L"button_respondtime";
-      store.SetConfigInt(profile, key, v);
-      queue(DeviceWorker::kJobPowerOptions);
-      said += name + " " + std::to_string(v) + "\n";
-      continue;
-    } else {
-      continue;  // the lighting, below
+      queue(DeviceWorker::kJobDpiStages);
     }
-    queue(DeviceWorker::kJobDpiStages);
+    // The selected stage stays within the stages there are.
+    if ((dpi != nullptr || count != nullptr) && stage == nullptr && store.GetConfigInt(profile, L"dpi_index") >= stageCount) {
+      put(L"dpi_index", stageCount - 1);
+    }
+    if (lighting) {
+      // The profile switch above may have made the records meanwhile (the
+      // lighting page does for a profile without any): the record is read
+      // here, after it, whoever made it.
+      if (store.CountLights(profile) == 0) CreateDefaultLights(store, profile, dlg.GetLightEffects());
+      ok = store.GetLight(profile, lightMode, lightRecord) && ok;
+      if (const auto* b = Find(request, "brightness")) lightRecord.brightness = b->values[0];
+      if (const auto* s = Find(request, "speed")) lightRecord.speed = s->values[0];
+      ok = store.UpdateLight(lightMode, lightRecord) && ok;
+      ok = store.SetCurrentLightMode(profile, lightMode) && ok;
+      queue(DeviceWorker::kJobLighting);
+      stored += "light mode " + std::to_string(lightMode) + ", brightness " + std::to_string(lightRecord.brightness) +
+              ", speed " + std::to_string(lightRecord.speed) + "\n";
+    }
+    // Reads count as well: a value that could not be read was not checked.
+    return ok && SettingsStore::FailuresOnThisThread() == failuresBefore;
+  });
+  if (!kept) {
+    outcome.exitCode = 1;
+    said += store.Problem() + "; the settings were not changed and nothing was sent to the mouse\n";
+    dlg.RefreshDPI();
+    if (lighting) dlg.RefreshLighting();
+    return outcome;
   }
-  // The selected stage stays within the stages there are.
-  if ((dpi != nullptr || count != nullptr) && stage == nullptr && store.GetConfigInt(profile, L"dpi_index") >= stageCount) {
-    store.SetConfigInt(profile, L"dpi_index", stageCount - 1);
-  }
-  if (lighting) {
-    // The profile switch above may have made the records meanwhile (the
-    // lighting page does for a profile without any): the record is read
-    // here, after it, whoever made it.
-    if (store.CountLights(profile) == 0) CreateDefaultLights(store, profile, dlg.GetLightEffects());
-    store.GetLight(profile, lightMode, lightRecord);
-    if (const auto* b = Find(request, "brightness")) lightRecord.brightness = b->values[0];
-    if (const auto* s = Find(request, "speed")) lightRecord.speed = s->values[0];
-    store.UpdateLight(lightMode, lightRecord);
-    store.SetCurrentLightMode(profile, lightMode);
-    sequences.SetLightMode(lightMode);
-    queue(DeviceWorker::kJobLighting);
-    said += "light mode " + std::to_string(lightMode) + ", brightness " + std::to_string(lightRecord.brightness) +
-            ", speed " + std::to_string(lightRecord.speed) + "\n";
-  }
+  said += stored;
+  dlg.MarkStoreFailuresSeen();
+  if (lighting) sequences.SetLightMode(lightMode);
   if (!request.sets.empty()) {
     // The pages show what was stored.
     dlg.RefreshDPI();
@@ -452,6 +508,24 @@ CommandOutcome ApplySettingsRequest(DeviceMainDlg& dlg, const SettingsRequest& r
     said += "macros written to " + request.exportMacros.string() + "\n";
   }
   return outcome;
+}
+
+bool ResetDamagedDatabase(DeviceMainDlg& dlg, std::string* said) {
+  SettingsStore& store = dlg.Store();
+  std::filesystem::path keptAs;
+  if (!store.ResetDamaged(&keptAs)) {
+    const std::string why = store.Problem();
+    shell::Log("Settings database: %s", why.c_str());
+    if (said) *said = why + "\n";
+    return false;
+  }
+  shell::Log("Settings database: the damaged file was kept as %s; a fresh one was made", keptAs.c_str());
+  if (said) *said = "the damaged settings database was kept as " + keptAs.string() + "; a fresh one was made\n";
+  // The mouse's settings fill the fresh profiles (its device type counts as
+  // never read) before anything is written to it.
+  dlg.Worker().Sequences().ClearReadTypes();
+  dlg.AppendJob(DeviceWorker::kJobReload);
+  return true;
 }
 
 }  // namespace ui

@@ -14,6 +14,12 @@
 //       response=MS       button response time 0..20
 //       light=MODE        light mode of the model     brightness=0..15   speed=0..15
 //   --export-profile FILE, --import-profile FILE, --export-macros FILE, --import-macros FILE
+//   --reset-database                 keep a damaged settings database aside and
+//                                    start a fresh one (alone or before the rest)
+//
+// A request is refused (exit 1, nothing sent to the mouse) when the settings
+// cannot be stored: the reason is the system's ("No space left on device")
+// or the damage found in the settings database.
 //
 // Parsing checks what can be checked without the mouse (names, numbers,
 // fixed ranges); Apply checks the rest against the mouse and the model (the
@@ -38,6 +44,7 @@ struct SettingsRequest {
   std::optional<int> profile;
   std::vector<Assignment> sets;
   std::filesystem::path exportProfile, importProfile, exportMacros, importMacros;
+  bool resetDatabase = false;
 
   bool Empty() const;
   // The request as command-line words (paths as given), to hand it on.
@@ -61,5 +68,11 @@ bool ParseSettingsRequest(const std::vector<std::string>& words, SettingsRequest
 // Window thread. Checks the request against the connected mouse and its
 // model, then stores and queues.
 CommandOutcome ApplySettingsRequest(DeviceMainDlg& dlg, const SettingsRequest& request);
+
+// Keeps the damaged settings database of the window's model aside and makes
+// a fresh one whose profiles are filled from the mouse by the next reload
+// job. A line for the user in *said; false when the store is not damaged or
+// the file could not be moved (the reason in *said).
+bool ResetDamagedDatabase(DeviceMainDlg& dlg, std::string* said);
 
 }  // namespace ui

@@ -11,10 +11,14 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
@@ -56,14 +60,57 @@ std::uint64_t Fnv1a(std::string_view bytes) {
   return h;
 }
 
-bool FillAddress(const std::string& name, sockaddr_un& addr, socklen_t& length) {
+bool FillAddress(const fs::path& path, sockaddr_un& addr, socklen_t& length) {
   std::memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
-  if (name.size() + 1 > sizeof addr.sun_path) return false;
-  // Abstract address: a leading NUL, then the name without terminator.
-  std::memcpy(addr.sun_path + 1, name.data(), name.size());
-  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  const std::string bytes = path.string();
+  if (bytes.empty() || bytes.size() + 1 > sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, bytes.data(), bytes.size());
+  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + bytes.size() + 1);
   return true;
+}
+
+// The socket's folder must be the user's own and closed to everybody else:
+// a folder another user owns or may write in would let them put their own
+// socket in its place. The reason in *why otherwise.
+bool IsPrivateFolder(const fs::path& folder, std::string* why) {
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) {
+    *why = folder.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    *why = folder.string() + " is not a folder";
+    return false;
+  }
+  if (info.st_uid != ::getuid()) {
+    *why = folder.string() + " belongs to user " + std::to_string(info.st_uid) + ", not to user " +
+           std::to_string(::getuid());
+    return false;
+  }
+  if ((info.st_mode & 077) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    *why = folder.string() + " has mode " + mode + "; others may use it (0700 is needed)";
+    return false;
+  }
+  return true;
+}
+
+// Creates the folder (0700) when it is missing; an existing folder is left
+// as it is, for IsPrivateFolder to judge.
+bool MakePrivateFolder(const fs::path& folder) {
+  std::error_code ec;
+  if (fs::exists(folder, ec)) return true;
+  if (!CreateFolderPath(folder.parent_path())) return false;
+  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+constexpr auto kRequestDeadline = std::chrono::milliseconds(2000);
+constexpr int kMaxConnections = 16;
+
+void ReportUnsafeFolder(const std::string& why) {
+  std::fprintf(stderr, "orvane: the single-instance socket is not used: %s\n", why.c_str());
 }
 
 // --- 2. Requests -------------------------------------------------------------
@@ -131,7 +178,37 @@ bool WriteAllTo(int fd, std::string_view bytes) {
   return true;
 }
 
-// Reads one line of at most 255 bytes; the socket's time-outs bound the wait.
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Waits until fd has bytes to read or the deadline passes.
+bool WaitReadable(int fd, Deadline deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0;
+  }
+}
+
+// Reads one line of at most 255 bytes, all of it before the deadline: a
+// client that sends a byte now and then cannot hold the connection longer.
+bool ReadLine(int fd, std::string& line, Deadline deadline) {
+  line.clear();
+  char c = 0;
+  while (line.size() < 256) {
+    if (!WaitReadable(fd, deadline)) return false;
+    const ssize_t n = ::recv(fd, &c, 1, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    if (c == '\n') return true;
+    line.push_back(c);
+  }
+  return false;
+}
+
+// The client's read: bounded by the socket's time-outs.
 bool ReadLine(int fd, std::string& line) {
   line.clear();
   char c = 0;
@@ -151,6 +228,20 @@ void SetTimeouts(int fd, int milliseconds) {
   tv.tv_usec = (milliseconds % 1000) * 1000;
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+// Reads exactly count bytes before the deadline.
+bool ReadExactly(int fd, size_t count, std::string& bytes, Deadline deadline) {
+  bytes.assign(count, '\0');
+  size_t done = 0;
+  while (done < count) {
+    if (!WaitReadable(fd, deadline)) return false;
+    const ssize_t n = ::recv(fd, bytes.data() + done, count - done, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 // Reads exactly count bytes; the socket's time-outs bound the wait.
@@ -197,20 +288,29 @@ fs::path InstanceLock::LockFile(const std::wstring& applicationName, const Insta
   const fs::path runtime = UserRuntimeRoot();
   std::error_code ec;
   if (!runtime.empty() && fs::is_directory(runtime, ec)) return runtime / (stem + ".lock");
-  const fs::path config = UserConfigRoot();
-  if (config.empty()) return {};
-  return config / stem / "instance.lock";
+  // Without a runtime folder: a private folder of the user's cache.
+  const fs::path home = HomeFolder();
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const fs::path root = cache != nullptr && fs::path(cache).is_absolute() ? fs::path(cache)
+                        : home.empty()                                   ? fs::path()
+                                                                         : home / ".cache";
+  if (root.empty()) return {};
+  return root / (stem + "-runtime") / "instance.lock";
 }
 
-std::string InstanceLock::SocketName(const std::wstring& applicationName, const InstanceOptions& options) {
-  // The application name first, cut to leave room for the user id and a hash
-  // of the lock file, so that separate sessions (and test runs with their own
-  // runtime folders) never meet on the same socket.
-  std::string name = ToUtf8(applicationName).substr(0, 64);
-  char tail[64];
-  std::snprintf(tail, sizeof tail, ".%u.%016llx", static_cast<unsigned>(::getuid()),
-                static_cast<unsigned long long>(Fnv1a(LockFile(applicationName, options).string())));
-  return name + tail;
+fs::path InstanceLock::SocketPath(const std::wstring& applicationName, const InstanceOptions& options) {
+  const fs::path lock = LockFile(applicationName, options);
+  if (lock.empty()) return {};
+  // Beside the lock file; a path too long for a socket address gets a short
+  // name made from a hash of the application name.
+  fs::path path = lock.parent_path() / (SafeFileStem(applicationName) + ".socket");
+  if (path.string().size() + 1 > sizeof(sockaddr_un{}.sun_path)) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.socket",
+                  static_cast<unsigned long long>(Fnv1a(ToUtf8(applicationName))));
+    path = lock.parent_path() / name;
+  }
+  return path;
 }
 
 // --- 3. Server ---------------------------------------------------------------
@@ -223,6 +323,15 @@ struct InstanceLock::State {
   int wakeFd = -1;
   bool first = false;
   std::thread listener;
+  fs::path socketPath;  // set while this process has the socket file bound
+
+  // Each connection is served on its own thread, so one slow client never
+  // holds up another; Close ends them all.
+  std::mutex connectionsMutex;
+  std::vector<std::thread> connections;
+  std::vector<int> clientFds;
+  std::atomic<bool> closing{false};
+  std::atomic<int> active{0};
 
   std::mutex mutex;  // guards events, inspector and pending
   InstanceEvents* events = nullptr;
@@ -253,7 +362,7 @@ struct InstanceLock::State {
       inspector(reply);
     }
     std::string text;
-    if (!reply->WaitFor(options.inspectTimeout, text)) {
+    if (!WaitForReply(*reply, options.inspectTimeout, text)) {
       WriteAllTo(fd, "unavailable\n");
       return;
     }
@@ -264,9 +373,9 @@ struct InstanceLock::State {
 
   // The window thread carries the command out; this thread waits for it a
   // bounded time, as for "inspect".
-  void Command(int fd, size_t bytes) {
+  void Command(int fd, size_t bytes, Deadline deadline) {
     std::string payload;
-    if (!ReadExactly(fd, bytes, payload)) {
+    if (!ReadExactly(fd, bytes, payload, deadline)) {
       WriteAllTo(fd, "error\n");
       return;
     }
@@ -288,7 +397,7 @@ struct InstanceLock::State {
       commandHandler(std::move(arguments), reply);
     }
     std::string text;
-    if (!reply->WaitFor(options.commandTimeout, text)) {
+    if (!WaitForReply(*reply, options.commandTimeout, text)) {
       WriteAllTo(fd, "unavailable\n");
       return;
     }
@@ -297,12 +406,25 @@ struct InstanceLock::State {
     if (WriteAllTo(fd, "ok " + std::to_string(text.size()) + "\n")) WriteAllTo(fd, text);
   }
 
+  // The window's answer, waited for in slices so that closing ends the wait.
+  bool WaitForReply(WindowDumpReply& reply, std::chrono::milliseconds timeout, std::string& text) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!closing.load()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      if (reply.WaitFor(std::min(left, std::chrono::milliseconds(100)), text)) return true;
+    }
+    return false;
+  }
+
   void Serve(int fd) {
     if (!IsSameUserPeer(fd)) return;
-    SetTimeouts(fd, 1000);
+    // The whole request (line and payload) has to arrive within this time.
+    const Deadline deadline = std::chrono::steady_clock::now() + kRequestDeadline;
+    SetTimeouts(fd, 2000);
     std::string line;
     Request request;
-    if (!ReadLine(fd, line) || !ParseRequest(line, request)) {
+    if (!ReadLine(fd, line, deadline) || !ParseRequest(line, request)) {
       WriteAllTo(fd, "error\n");
       return;
     }
@@ -311,7 +433,7 @@ struct InstanceLock::State {
       return;
     }
     if (request.command) {
-      Command(fd, request.commandBytes);
+      Command(fd, request.commandBytes, deadline);
       return;
     }
     if (!request.activate && !IsPublicMessage(request.message)) {
@@ -336,9 +458,38 @@ struct InstanceLock::State {
       if ((fds[0].revents & POLLIN) == 0) continue;
       const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
-      Serve(client);
-      ::close(client);
+      std::lock_guard<std::mutex> hold(connectionsMutex);
+      Reap();
+      if (active.load() >= kMaxConnections) {
+        // Too many at once: this one is turned away rather than queued.
+        ::close(client);
+        continue;
+      }
+      ++active;
+      clientFds.push_back(client);
+      connections.emplace_back([this, client] {
+        NameThisThread("instance-client");
+        Serve(client);
+        std::lock_guard<std::mutex> hold(connectionsMutex);
+        for (int& fd : clientFds) {
+          if (fd == client) fd = -1;
+        }
+        ::close(client);
+        --active;
+      });
     }
+  }
+
+  // Joins the connection threads that have finished (connectionsMutex held).
+  void Reap() {
+    if (active.load() != 0 || connections.empty()) return;
+    // Every thread has left Serve; they end right after releasing the lock.
+    std::vector<std::thread> done;
+    done.swap(connections);
+    clientFds.clear();
+    connectionsMutex.unlock();
+    for (std::thread& t : done) t.join();
+    connectionsMutex.lock();
   }
 
   void CloseSockets() {
@@ -349,10 +500,25 @@ struct InstanceLock::State {
   }
 
   void Close() {
+    closing.store(true);
     if (listener.joinable()) {
       const std::uint64_t one = 1;
       [[maybe_unused]] ssize_t n = ::write(wakeFd, &one, sizeof one);
       listener.join();
+    }
+    std::vector<std::thread> left;
+    {
+      std::lock_guard<std::mutex> hold(connectionsMutex);
+      for (int fd : clientFds) {
+        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+      }
+      left.swap(connections);
+    }
+    for (std::thread& t : left) t.join();
+    if (!socketPath.empty()) {
+      std::error_code ec;
+      fs::remove(socketPath, ec);
+      socketPath.clear();
     }
     for (int* fd : {&listenFd, &wakeFd, &lockFd}) {
       if (*fd >= 0) ::close(*fd);
@@ -376,7 +542,18 @@ InstanceLock::Claim InstanceLock::TryClaim() {
   if (s.first) return Claim::First;
 
   const fs::path lockFile = LockFile(s.appName, s.options);
-  if (!lockFile.empty() && CreateFolderPath(lockFile.parent_path())) {
+  const fs::path folder = lockFile.parent_path();
+  std::string why;
+  if (!lockFile.empty() && !MakePrivateFolder(folder)) {
+    // Someone else's folder, or one others may write in: neither the lock
+    // nor the socket is trusted there. This process runs on its own,
+    // unreachable, and says why.
+    ReportUnsafeFolder(folder.string() + " cannot be made a private folder");
+  } else if (!lockFile.empty() && !IsPrivateFolder(folder, &why)) {
+    ReportUnsafeFolder(why);
+    s.first = true;
+    return Claim::First;
+  } else if (!lockFile.empty()) {
     s.lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (s.lockFd >= 0 && ::flock(s.lockFd, LOCK_EX | LOCK_NB) != 0) {
       const bool busy = (errno == EWOULDBLOCK);
@@ -392,7 +569,18 @@ InstanceLock::Claim InstanceLock::TryClaim() {
   socklen_t addrLength = 0;
   s.listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   s.wakeFd = ::eventfd(0, EFD_CLOEXEC);
-  const bool named = FillAddress(SocketName(s.appName, s.options), addr, addrLength);
+  const fs::path socketPath = SocketPath(s.appName, s.options);
+  const bool named = FillAddress(socketPath, addr, addrLength);
+  if (named && s.lockFd >= 0) {
+    // Holding the lock, any socket file left there is a crashed instance's.
+    ::unlink(socketPath.c_str());
+  } else if (named) {
+    // Without the lock: a file nobody listens on is stale.
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&addr), addrLength) != 0 && errno == ECONNREFUSED)
+      ::unlink(socketPath.c_str());
+    if (probe >= 0) ::close(probe);
+  }
   if (s.listenFd < 0 || s.wakeFd < 0 || !named) {
     // No way to listen: run as the only instance (the lock is kept),
     // unreachable by others.
@@ -400,18 +588,24 @@ InstanceLock::Claim InstanceLock::TryClaim() {
     s.first = true;
     return Claim::First;
   }
-  if (::bind(s.listenFd, reinterpret_cast<sockaddr*>(&addr), addrLength) != 0 || ::listen(s.listenFd, 8) != 0) {
-    if (errno == EADDRINUSE && s.lockFd < 0) {
+  const mode_t oldMask = ::umask(0177);  // the socket file: 0600
+  const bool bound = ::bind(s.listenFd, reinterpret_cast<sockaddr*>(&addr), addrLength) == 0;
+  const int bindError = errno;
+  ::umask(oldMask);
+  if (!bound || ::listen(s.listenFd, 8) != 0) {
+    if (!bound && bindError == EADDRINUSE && s.lockFd < 0) {
       s.Close();
       return Claim::Second;
     }
-    // Holding the lock makes this process the first one even when something
-    // else sits on the socket name (another user can bind any abstract
-    // name); it then runs unreachable rather than not at all.
+    if (bound) ::unlink(socketPath.c_str());
+    // Holding the lock makes this process the first one even when the
+    // socket cannot be made; it then runs unreachable rather than not at all.
+    ReportUnsafeFolder(socketPath.string() + ": " + std::strerror(bound ? errno : bindError));
     s.CloseSockets();
     s.first = true;
     return Claim::First;
   }
+  s.socketPath = socketPath;
   s.first = true;
   s.listener = std::thread([&s] {
     NameThisThread("instance");
@@ -455,7 +649,16 @@ int ConnectToInstance(const std::wstring& appName, const InstanceOptions& option
   const fs::path lockFile = InstanceLock::LockFile(appName, options);
   sockaddr_un addr{};
   socklen_t addrLength = 0;
-  if (!FillAddress(InstanceLock::SocketName(appName, options), addr, addrLength)) return -1;
+  const fs::path socketPath = InstanceLock::SocketPath(appName, options);
+  if (!FillAddress(socketPath, addr, addrLength)) return -1;
+  std::error_code ec;
+  if (!fs::exists(lockFile.parent_path(), ec)) return -1;
+  std::string why;
+  if (!IsPrivateFolder(lockFile.parent_path(), &why)) {
+    // A socket in a folder others control may be theirs.
+    ReportUnsafeFolder(why);
+    return -1;
+  }
   const auto deadline = std::chrono::steady_clock::now() + options.findTimeout;
   for (;;) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

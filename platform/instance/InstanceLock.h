@@ -1,13 +1,17 @@
 #pragma once
 // InstanceLock: one running instance per application name and user session.
 //
-// The first process takes an exclusive flock on "<app>.lock" in
-// $XDG_RUNTIME_DIR (or in the per-user config folder when there is no runtime
-// folder) and, while holding it, listens on an abstract Unix socket named
-// after the application name. The lock decides who is first, so two starts
-// at the same moment leave exactly one; the socket carries the requests of
-// later processes. Both go away with the process, so nothing stale remains
-// after a crash.
+// The first process takes an exclusive flock on "<app>.lock" in the user's
+// runtime folder ($XDG_RUNTIME_DIR, else "<app>-runtime" made 0700 in the
+// cache folder) and, while holding it, listens on the socket file
+// "<app>.socket" beside it (mode 0600). Both ends refuse a folder that is not
+// the user's own with mode 0700, and say why on stderr: another user could
+// otherwise put a socket of their own there. The lock decides who is first,
+// so two starts at the same moment leave exactly one; a socket file left by
+// a crash is replaced by the next holder of the lock.
+//
+// Each connection is served on its own thread, and its whole request has to
+// arrive within 2 s, so one slow client never holds up another.
 //
 // Line protocol (one request per connection, answered with one line):
 //   "activate"                    -> "ok"
@@ -111,10 +115,10 @@ class InstanceLock {
   static Delivery SendCommand(const std::wstring& applicationName, const std::vector<std::string>& arguments,
                               std::string& answer, const InstanceOptions& options = {});
 
-  // The lock file and the abstract socket name (without its leading NUL)
-  // used for an application name; exposed for diagnostics and tests.
+  // The lock file and the socket file used for an application name;
+  // exposed for diagnostics and tests.
   static std::filesystem::path LockFile(const std::wstring& applicationName, const InstanceOptions& options);
-  static std::string SocketName(const std::wstring& applicationName, const InstanceOptions& options);
+  static std::filesystem::path SocketPath(const std::wstring& applicationName, const InstanceOptions& options);
 
  private:
   struct State;

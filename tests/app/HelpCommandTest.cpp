@@ -13,6 +13,7 @@
 #include "TestEnv.h"
 #include "app/CommandLine.h"
 #include "app/HelpCommand.h"
+#include "app/SimulatedDemo.h"
 #include "app/WindowDumpCommand.h"
 #include "app/ListCommand.h"
 #include "app/MainWindowRun.h"
@@ -77,6 +78,7 @@ TEST(HelpCommand, TheHelpListsEveryOptionOfTheTable) {
       {"-hide", [](Argv& a) { return app::HasHideOption(app::CommandLineText(a.argc(), a.argv())); }},
       {"--list", [](Argv& a) { bool s; return app::IsListCommand(a.argc(), a.argv(), s) && !s; }},
       {"--simulate", [](Argv& a) { bool s; return !app::IsListCommand(a.argc(), a.argv(), s) && s; }},
+      {"--fault", [](Argv& a) { return app::HasFaultOption(a.argc(), a.argv()); }},
       {"--post", [](Argv& a) { return app::IsPostCommand(a.argc(), a.argv()); }},
       {"--screenshot", [](Argv& a) {
          app::MainRunOptions o;
@@ -95,6 +97,7 @@ TEST(HelpCommand, TheHelpListsEveryOptionOfTheTable) {
       {"--import-profile", [](Argv& a) { return app::IsSettingsCommandLine(a.argc(), a.argv()); }},
       {"--export-macros", [](Argv& a) { return app::IsSettingsCommandLine(a.argc(), a.argv()); }},
       {"--import-macros", [](Argv& a) { return app::IsSettingsCommandLine(a.argc(), a.argv()); }},
+      {"--reset-database", [](Argv& a) { return app::IsSettingsCommandLine(a.argc(), a.argv()); }},
       // Written by the autostart entry; with a minimised start it hides the window.
       {"-autorun", [](Argv& a) { return app::HasAutorunOption(app::CommandLineText(a.argc(), a.argv())); }},
       {"--help", [](Argv& a) { return app::IsHelpCommand(a.argc(), a.argv()); }},

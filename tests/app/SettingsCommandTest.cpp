@@ -329,9 +329,11 @@ TEST_F(RunningInstanceTest, TheWindowCarriesTheCommandOut) {
       run = Command(words, clock_);
       done = true;
     });
-    // The window thread answers while the client waits.
+    // The window thread answers while the client waits; the worker (a
+    // thread in the program) runs the queued writes meanwhile.
     while (!done) {
       platform::PumpPendingMessages();
+      dlg.Worker().Step();
       std::this_thread::yield();
     }
     client.join();
@@ -341,12 +343,13 @@ TEST_F(RunningInstanceTest, TheWindowCarriesTheCommandOut) {
   const Outcome good = send({"--set", "dpi=500,1000", "--set", "rate=125"});
   EXPECT_EQ(good.code, 0) << good.err;
   EXPECT_NE(good.out.find("report rate 125 Hz"), std::string::npos) << good.out;
-  // Stored first; the window's worker sends them.
+  // The answer came once the mouse had accepted the writes: the mouse
+  // holds the values, and no write is left unsent.
   EXPECT_EQ(dlg.Store().GetConfigInt(dlg.GetCurrentProfile(), L"report_rate"), 8);
-  EXPECT_FALSE(dlg.Worker().Jobs().Empty());
-  runJobs();
   EXPECT_EQ(bus->Firmware(mouse).settings.report_rate, 8);
   EXPECT_EQ(bus->Firmware(mouse).settings.dpi_count, 2);
+  EXPECT_FALSE(dlg.Worker().WritesPending());
+  EXPECT_FALSE(dlg.Store().HasUnsentWrites());
   // The headless path did not run: no state file was written.
   EXPECT_FALSE(std::filesystem::exists(app::SimulatedDemo::DefaultStateFile()));
 
@@ -355,6 +358,23 @@ TEST_F(RunningInstanceTest, TheWindowCarriesTheCommandOut) {
   EXPECT_NE(refused.err.find("beyond the 2 stages"), std::string::npos) << refused.err;
   EXPECT_TRUE(dlg.Worker().Jobs().Empty());
   EXPECT_EQ(dlg.Store().GetConfigInt(dlg.GetCurrentProfile(), L"dpi_count"), 2);
+
+  // A mouse that takes the request but never answers: the sender is told
+  // that the setting is stored but not yet on the mouse, and the store
+  // keeps the unsent mark for the next connection.
+  for (const SimulatedModel& m : models) {
+    if (m.mouse != mouse) continue;
+    for (int plug : {m.cable_plug, m.receiver_plug}) {
+      if (plug >= 0) bus->InjectFault(plug, SimulatedHid::Fault::NoReply, 8);
+    }
+  }
+  const Outcome unaccepted = send({"--set", "sleep=3"});
+  EXPECT_EQ(unaccepted.code, 1);
+  EXPECT_NE(unaccepted.err.find("sleep 3"), std::string::npos) << unaccepted.err;
+  EXPECT_NE(unaccepted.err.find("did not accept"), std::string::npos) << unaccepted.err;
+  EXPECT_NE(bus->Firmware(mouse).settings.sleep_light, 3);
+  EXPECT_EQ(dlg.Store().GetConfigInt(dlg.GetCurrentProfile(), L"sleep_light"), 3);
+  EXPECT_TRUE(dlg.Store().HasUnsentWrites());
 
   instance.SetCommandWindow(nullptr);
 }

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <string>
 
 #include "TestEnv.h"
 #include "catalog/ModelDescription.h"
 #include "shell/Environment.h"
+#include "shell/Log.h"
 #include "store/SettingsStore.h"
 
 namespace fs = std::filesystem;
@@ -416,6 +421,51 @@ TEST_F(ModelFiles, LoadModelDataSwitchesTheDatabaseEvenWithoutADescription) {
   EXPECT_TRUE(third.device_attr.empty());
   EXPECT_FALSE(third.description);
   EXPECT_NE(fs::path(store.Path()).filename(), "gamma_data.db");
+
+  // No device type yet (a first start): nothing is opened and no file made.
+  const auto databases = [] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(shell::DatabaseFolder()))
+      if (entry.path().extension() == ".db") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = databases();
+  const LoadedModel none = LoadModelData(0, catalog, store, dir_.Path());
+  EXPECT_FALSE(none.database_opened);
+  EXPECT_FALSE(store.IsOpened());
+  EXPECT_EQ(databases(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A missing or damaged description writes one log line naming the file and
+// what is wrong, however often it is read.
+TEST(ModelDescriptionLog, ADamagedOrMissingFileIsLoggedOnceWithItsName) {
+  testenv::TempDir dir;
+  std::vector<std::string> lines;
+  shell::SetLogSink([&](const std::string& line) { lines.push_back(line); });
+  struct Case {
+    const wchar_t* attr;
+    const char* bytes;  // null: no file
+    const char* says;
+  } cases[] = {
+      {L"gone", nullptr, "missing"},
+      {L"cut", "<?xml version=\"1.0\"?><mouse><mouse_info", "not well-formed"},
+      {L"other", "<?xml version=\"1.0\"?><keyboard/>", "no \"mouse\" element"},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = ModelDescriptionPath(dir.Path(), c.attr);
+    if (c.bytes != nullptr) testenv::WriteFile(file, c.bytes);
+    lines.clear();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(ReadModelDescription(file));
+    ASSERT_EQ(lines.size(), 1u) << file;
+    EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+  }
+  shell::SetLogSink(nullptr);
 }
 
 }  // namespace

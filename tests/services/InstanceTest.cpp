@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,6 +35,7 @@ using services_test::ChildProcess;
 using services_test::RunToEnd;
 using services_test::WaitUntil;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 namespace fs = std::filesystem;
 
@@ -79,11 +84,11 @@ class RecordingEvents : public platform::InstanceEvents {
 
 // Sends one raw line to the instance's socket and returns its answer.
 std::string RawRequest(const std::wstring& name, const std::string& bytes) {
-  const std::string socketName = platform::InstanceLock::SocketName(name, {});
+  const std::string socketPath = platform::InstanceLock::SocketPath(name, {}).string();
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path + 1, socketName.data(), socketName.size());
-  const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketName.size());
+  std::memcpy(addr.sun_path, socketPath.data(), socketPath.size());
+  const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketPath.size());
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) {
     if (fd >= 0) ::close(fd);
@@ -292,11 +297,11 @@ TEST(SingleInstance, OtherUsersCannotReachOrBlockTheInstance) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   constexpr uid_t kNobody = 65534;
   auto address = [](const std::wstring& name, sockaddr_un& addr) {
-    const std::string socketName = platform::InstanceLock::SocketName(name, {});
+    const std::string socketPath = platform::InstanceLock::SocketPath(name, {}).string();
     addr = {};
     addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path + 1, socketName.data(), socketName.size());
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketName.size());
+    std::memcpy(addr.sun_path, socketPath.data(), socketPath.size());
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketPath.size());
   };
 
   // 1. A request from another user is dropped without an answer.
@@ -311,7 +316,8 @@ TEST(SingleInstance, OtherUsersCannotReachOrBlockTheInstance) {
     // Only system calls between fork and _exit.
     if (::setuid(kNobody) != 0) ::_exit(3);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) ::_exit(2);
+    // The private folder keeps another user from even connecting.
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) ::_exit(0);
     timeval tv{5, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     [[maybe_unused]] ssize_t n = ::send(fd, "activate\n", 9, MSG_NOSIGNAL);
@@ -325,43 +331,97 @@ TEST(SingleInstance, OtherUsersCannotReachOrBlockTheInstance) {
   EXPECT_TRUE(events.Seen().empty());
   lock.SetEvents(nullptr);
 
-  // 2. Another user squatting on the socket name does not stop the start,
-  // and nobody's requests reach the squatter.
-  length = address(L"Squatted", addr);
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  child = ::fork();
-  if (child == 0) {
-    if (::setuid(kNobody) != 0) ::_exit(3);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0 || ::listen(fd, 4) != 0) ::_exit(2);
-    [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
-    ::sleep(30);
-    ::_exit(0);
+}
+
+// The socket's folder must be the user's own with mode 0700: a folder of
+// another user, or one others may use, is refused on both ends with a line
+// on stderr, and the start runs on its own rather than talk through it.
+TEST(SingleInstance, ARuntimeFolderOfAnotherUserOrWithAWrongModeIsRefused) {
+  testenv::TempDir dir;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+    const char* says;
+  } cases[] = {
+      {"mode 0755", [](const fs::path& f) { ::chmod(f.c_str(), 0755); }, "has mode 0755"},
+      {"mode 0777", [](const fs::path& f) { ::chmod(f.c_str(), 0777); }, "has mode 0777"},
+      {"another owner", [](const fs::path& f) { [[maybe_unused]] int rc = ::chown(f.c_str(), 65534, 65534); },
+       "belongs to user 65534"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "another owner" && ::geteuid() != 0) continue;
+    platform::InstanceOptions options;
+    options.lockFolder = dir.Path() / c.name;
+    options.findTimeout = std::chrono::milliseconds(200);
+    ASSERT_EQ(::mkdir(options.lockFolder.c_str(), 0700), 0);
+    c.spoil(options.lockFolder);
+    testing::internal::CaptureStderr();
+    platform::InstanceLock lock(L"Spoiled", options);
+    EXPECT_EQ(lock.TryClaim(), platform::InstanceLock::Claim::First);
+    EXPECT_EQ(platform::InstanceLock::SendActivate(L"Spoiled", options), platform::InstanceLock::Delivery::NoInstance);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(said, HasSubstr("the single-instance socket is not used"));
+    EXPECT_THAT(said, HasSubstr(c.says));
+    EXPECT_FALSE(fs::exists(platform::InstanceLock::SocketPath(L"Spoiled", options)));
   }
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  platform::InstanceLock squatted(L"Squatted");
-  EXPECT_EQ(squatted.TryClaim(), platform::InstanceLock::Claim::First);
-  EXPECT_EQ(platform::InstanceLock::SendActivate(L"Squatted"), platform::InstanceLock::Delivery::NoInstance);
-  ::kill(child, SIGKILL);
-  ::waitpid(child, &status, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
+}
+
+// A client that sends a byte now and then is cut off at the request's
+// deadline, and another client's request meanwhile is answered at once.
+TEST(SingleInstance, ASlowClientHoldsUpNobody) {
+  platform::InstanceLock lock(L"Slowed");
+  ASSERT_EQ(lock.TryClaim(), platform::InstanceLock::Claim::First);
+  RecordingEvents events;
+  lock.SetEvents(&events);
+  const std::string socketPath = platform::InstanceLock::SocketPath(L"Slowed", {}).string();
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, socketPath.data(), socketPath.size());
+  const int slow = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(::connect(slow, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  std::atomic<bool> cut{false};
+  std::atomic<bool> finished{false};
+  std::thread dribble([&] {
+    const char text[] = "activat";
+    for (char c : text) {
+      if (::send(slow, &c, 1, MSG_NOSIGNAL) != 1) break;
+      std::this_thread::sleep_for(900ms);
+    }
+    char reply = 0;
+    cut = ::recv(slow, &reply, 1, 0) <= 0 || reply == 'e';  // closed, or "error"
+    finished = true;
+  });
+  std::this_thread::sleep_for(300ms);
+  // The other client: answered while the slow one still dribbles (it is
+  // cut off only at its deadline, after 2 s).
+  EXPECT_EQ(platform::InstanceLock::SendPost(L"Slowed", 2022, 0, 0), platform::InstanceLock::Delivery::Delivered);
+  EXPECT_FALSE(finished) << "the other client was answered only after the slow one ended";
+  dribble.join();
+  ::close(slow);
+  EXPECT_TRUE(cut) << "the slow client was not cut off at its deadline";
+  EXPECT_THAT(events.Seen(), ElementsAre("post 2022 0 0"));
+  lock.SetEvents(nullptr);
 }
 
 TEST(SingleInstance, LockFileFollowsTheRuntimeFolder) {
   testenv::FreshUserFolders folders;
   EXPECT_EQ(platform::InstanceLock::LockFile(L"Abc", {}), folders.RuntimeDir() / "Abc.lock");
   EXPECT_EQ(platform::InstanceLock::LockFile(L"a/b", {}), folders.RuntimeDir() / "a_b.lock");
+  EXPECT_EQ(platform::InstanceLock::SocketPath(L"Abc", {}), folders.RuntimeDir() / "Abc.socket");
   ::unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(platform::InstanceLock::LockFile(L"Abc", {}), folders.ConfigHome() / "Abc" / "instance.lock");
-  // Separate runtime folders give separate sockets.
-  const std::string here = platform::InstanceLock::SocketName(L"Abc", {});
-  platform::InstanceOptions elsewhere;
-  elsewhere.lockFolder = folders.Root();
-  EXPECT_NE(here, platform::InstanceLock::SocketName(L"Abc", elsewhere));
-  EXPECT_EQ(here.rfind("Abc.", 0), 0u);
+  // Without a runtime folder: a private one in the cache folder.
+  EXPECT_EQ(platform::InstanceLock::LockFile(L"Abc", {}), folders.Root() / "home" / ".cache" / "Abc-runtime" / "instance.lock");
+  EXPECT_EQ(platform::InstanceLock::SocketPath(L"Abc", {}), folders.Root() / "home" / ".cache" / "Abc-runtime" / "Abc.socket");
+  platform::InstanceLock lock(L"Abc");
+  ASSERT_EQ(lock.TryClaim(), platform::InstanceLock::Claim::First);
+  struct stat info {};
+  ASSERT_EQ(::lstat((folders.Root() / "home" / ".cache" / "Abc-runtime").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(::lstat(platform::InstanceLock::SocketPath(L"Abc", {}).c_str(), &info), 0);
+  EXPECT_TRUE(S_ISSOCK(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(platform::InstanceLock::SendActivate(L"Abc"), platform::InstanceLock::Delivery::Delivered);
 }
 
 // --- Start-up rules --------------------------------------------------------------

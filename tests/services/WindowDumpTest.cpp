@@ -39,11 +39,11 @@ fs::path Host() { return testenv::BinDir() / "services_window_dump_host"; }
 fs::path Program() { return testenv::BinDir() / "orvane"; }
 
 socklen_t Address(const std::wstring& name, sockaddr_un& addr) {
-  const std::string socketName = platform::InstanceLock::SocketName(name, {});
+  const std::string socketPath = platform::InstanceLock::SocketPath(name, {}).string();
   addr = {};
   addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path + 1, socketName.data(), socketName.size());
-  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketName.size());
+  std::memcpy(addr.sun_path, socketPath.data(), socketPath.size());
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketPath.size());
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -84,9 +84,18 @@ TEST(PeerCredentials, SameUserOnlyForASocketOfThisUser) {
 TEST(PeerCredentials, AnotherUsersConnectionIsNotTheSameUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // A socket of its own in a folder the other user may enter (the
+  // instance's folder is private).
+  testenv::TempDir open;
+  ::chmod(open.Path().c_str(), 0755);
+  const std::string path = (open.Path() / "probe.socket").string();
   sockaddr_un addr{};
-  const socklen_t length = Address(L"PeerProbe", addr);
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.data(), path.size());
+  const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+  ::umask(0);
   ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), length), 0);
+  ::umask(022);
   ASSERT_EQ(::listen(server, 1), 0);
   const pid_t child = ::fork();
   if (child == 0) {
@@ -179,7 +188,8 @@ TEST(InspectRequest, AnotherUsersRequestIsDroppedUnanswered) {
   if (child == 0) {
     if (::setuid(kNobody) != 0) ::_exit(3);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) ::_exit(2);
+    // The private folder keeps another user from even connecting.
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) ::_exit(0);
     timeval tv{5, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     [[maybe_unused]] ssize_t n = ::send(fd, "inspect\n", 8, MSG_NOSIGNAL);

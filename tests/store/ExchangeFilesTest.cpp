@@ -611,7 +611,6 @@ TEST_F(ExchangeFilesTest, RefusedFilesLeaveTheDatabaseAsItWas) {
        profile("<Lightitems lightmode=\"1\"><item light_mode=\"1\" color_value3=\"-1\"/></Lightitems>")},
       {"single import of an all-macros file", "all macros", kMacro,
        xml + "<macro><macro_item macro_name=\"a\"/></macro>"},
-      {"all-macros import of a single-macro file", "one macro", kAllMacros, macro("macro_name=\"a\"", "")},
       {"macro without a name", "no name", kMacro, macro("macro_name=\"\x01\"", "")},
       {"play count out of range", "play_times", kMacro, macro("macro_name=\"a\" play_times=\"1000\"", "")},
       {"fixed delay out of range", "delay_time", kMacro,
@@ -647,6 +646,32 @@ TEST_F(ExchangeFilesTest, RefusedFilesLeaveTheDatabaseAsItWas) {
   }
   EXPECT_EQ(Name(1), L"Profile 1");
   EXPECT_FALSE(importer.ImportProfile(Exchange("missing.xml"), 1, LightingModel()).ok);
+}
+
+// Either layout is restored through ImportMacros: a single macro's file as
+// one macro, an all-macros file as all of them.
+TEST_F(ExchangeFilesTest, ImportMacrosRecognisesEitherLayout) {
+  const int macro = store_.AddMacro(L"Three");
+  ASSERT_TRUE(store_.SaveMacroEvents(macro, {Event(2, 1, L"a", 1), Event(2, 2, L"b", 2)}));
+  ASSERT_GT(store_.AddMacro(L"Other"), 0);
+  ExchangeWriter writer(store_);
+  ASSERT_TRUE(writer.ExportMacro(macro, L"Three", Exchange("One.xml")));
+  ASSERT_TRUE(writer.ExportAllMacros(Exchange("All.xml")));
+  ExchangeImporter importer(store_);
+  const MacroImportResult one = importer.ImportMacros(Exchange("One.xml"));
+  ASSERT_TRUE(one.ok) << one.error;
+  ASSERT_EQ(one.added.size(), 1u);
+  EXPECT_EQ(one.added[0].name, L"Three");
+  std::vector<MacroEvent> events;
+  EXPECT_EQ(store_.ListMacroEvents(one.added[0].macro_id, events), 2);
+  const MacroImportResult all = importer.ImportMacros(Exchange("All.xml"));
+  ASSERT_TRUE(all.ok) << all.error;
+  EXPECT_EQ(all.added.size(), 2u);
+  // A file in neither layout says what the all-macros reader found.
+  Write("Neither.xml", "<?xml version=\"1.0\"?><profile/>");
+  const MacroImportResult neither = importer.ImportMacros(Exchange("Neither.xml"));
+  EXPECT_FALSE(neither.ok);
+  EXPECT_FALSE(neither.error.empty());
 }
 
 TEST_F(ExchangeFilesTest, StoreFailureHalfWayLeavesTheDatabaseAsItWas) {

@@ -279,13 +279,13 @@ TEST_F(SettingsStoreTest, EveryOperationFailsQuietlyWithoutAConnection) {
          return ok;
        },
        true},
-      // A file that is no database opens; each operation on it fails.
+      // A file that is no database is refused when opened (and left alone).
       {"not a database",
        [](const fs::path& root, SettingsStore& s) {
          testenv::WriteFile(root / "db" / "junk_data.db", std::string(4096, 'x'));
          return s.OpenDatabase(root / "db", L"junk");
        },
-       true},
+       false},
   };
   for (const Setup& setup : setups) {
     SCOPED_TRACE(setup.name);

@@ -77,6 +77,12 @@ class MainWindowTest : public UiTest {
     PlugCatalogMice();
     shell::CreateRegistryKey();
     shell::WriteRegistryInt(L"DeviceType", 0);
+    // The process-wide store opens its files in this run's folders, not in
+    // a folder an earlier test has removed (the window would tell of a store
+    // it cannot use).
+    SettingsStore::GetInstance().CloseDatabase();
+    shell::CreateFolderPath(shell::DatabaseFolder());
+    SettingsStore::GetInstance().SetDatabaseFolder(shell::DatabaseFolder());
   }
 
   // A new bus with every catalog mouse plugged in (cable and receiver).

@@ -13,7 +13,9 @@
 #include <cwchar>
 #include <set>
 
+#include "platform/Text.h"
 #include "platform/filechooser/FileChooser.h"
+#include "shell/Log.h"
 #include "platform/window/Window.h"
 #include "shell/Localisation.h"
 #include "store/ExchangeImporter.h"
@@ -45,6 +47,9 @@ namespace {
 constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr ARGB kGrey = 0xFFB4B4B4;
 constexpr int kMacroFunction = 4;  // key record function type: play a macro
+// The file dialog's notices, and the message box's yes/no buttons.
+constexpr int kTextNotice = 576, kTextNoFileDialog = 590, kTextReplaceFile = 591;
+constexpr int kYesNoBox = 4;
 
 // Where each control sits in the container at scale 1 (container-relative).
 struct Place {
@@ -747,14 +752,36 @@ void MacroPage::RunMacroCommand(int command) {
   if (!import && single && id <= 0) return;
   request.title = T(import ? 26 : 27);
   request.suggestedName = (single ? shown : T(350)) + L".xml";
-  request.confirmOverwrite = [](const std::filesystem::path&) { return true; };
+  // An existing file is replaced only when the user says so, whatever the
+  // typed name ends with.
+  request.confirmOverwrite = [this](const std::filesystem::path& path) {
+    std::wstring text = T(kTextReplaceFile);
+    const size_t at = text.find(L"%s");
+    if (at != std::wstring::npos) text.replace(at, 2, path.filename().wstring());
+    return m_dlg.Message(text.c_str(), T(kTextNotice).c_str(), kYesNoBox) == 1;
+  };
   platform::FileChooser& chooser = platform::FileChooser::Current();
   const platform::FileDialogResult chosen = import ? chooser.OpenFile(request) : chooser.SaveFile(request);
+  if (chosen.status == platform::FileDialogResult::Status::Unavailable) {
+    shell::Log("file dialog: %s", platform::ToUtf8(chosen.message).c_str());
+    m_dlg.Message(T(kTextNoFileDialog).c_str(), T(kTextNotice).c_str(), 0);
+    return;
+  }
   if (chosen.status != platform::FileDialogResult::Status::Chosen) return;
+  // A refusal says why, in the window and the log; nothing was changed.
+  const auto refuse = [&](const std::string& why) {
+    shell::Log("macro file %s: %s", chosen.path.c_str(), why.c_str());
+    const std::wstring text = chosen.path.filename().wstring() + L": " + platform::FromUtf8(why);
+    m_dlg.Message(text.c_str(), T(kTextNotice).c_str(), 0);
+  };
   if (import) {
+    // Either layout is taken, whichever menu item asked.
     ExchangeImporter importer(m_dlg.Store());
-    const MacroImportResult result = single ? importer.ImportMacro(chosen.path) : importer.ImportMacros(chosen.path);
-    if (!result.ok) return;
+    const MacroImportResult result = importer.ImportMacros(chosen.path);
+    if (!result.ok) {
+      refuse(result.error);
+      return;
+    }
     Refresh();
     // The last imported macro is the one to look at.
     if (!result.added.empty() && m_macroList != nullptr) {
@@ -768,11 +795,8 @@ void MacroPage::RunMacroCommand(int command) {
     return;
   }
   ExchangeWriter writer(m_dlg.Store());
-  if (single) {
-    writer.ExportMacro(id, shown, chosen.path);
-  } else {
-    writer.ExportAllMacros(chosen.path);
-  }
+  const bool written = single ? writer.ExportMacro(id, shown, chosen.path) : writer.ExportAllMacros(chosen.path);
+  if (!written) refuse("the file could not be written");
 }
 
 // --- 4. Events ------------------------------------------------------------------------------------------
