@@ -19,6 +19,7 @@
 #include "ui/dialogs/AboutDlg.h"
 #include "ui/dialogs/ProfileDlg.h"
 #include "ui/dialogs/CUIMessageBox.h"
+#include "ui/dialogs/MousePaletteDlg.h"
 #include "ui/dialogs/RecordEditDlg.h"
 #include "ui/dialogs/SaveWaitDlg.h"
 #include "ui/pages/KeyPage.h"
@@ -243,6 +244,15 @@ TEST_P(TextFitTest, EveryDialogShowsItsTextsWholeOrWithTheFullTextAsTooltip) {
     ASSERT_NE(edit.CreateDlg(owner), nullptr);
     CheckWindow(edit, *edit.GetPaintManager(), lang + " keystroke dialog");
     edit.DestroyWindow();
+  }
+  {
+    // The colour dialog: its field labels and OK.
+    ui::MousePaletteDlg palette(0x336699);
+    ASSERT_NE(palette.Create(owner, ui::MousePaletteDlg::kWindowName, 0x96000000, 0,
+                             CRect(0, 0, ui::MousePaletteDlg::kWidth, ui::MousePaletteDlg::kHeight)),
+              nullptr);
+    CheckWindow(palette, *palette.GetPaintManager(), lang + " colour dialog");
+    palette.DestroyWindow();
   }
   {
     ui::SaveWaitDlg wait;
