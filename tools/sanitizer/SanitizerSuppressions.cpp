@@ -4,8 +4,11 @@
 // hooks up in the executable only.
 
 // Fontconfig keeps its configuration and font caches for the life of the
-// process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// process. SDL's X11 driver opens a session-bus connection through libdbus
+// (screen saver and input-method services) that libdbus keeps until
+// dbus_shutdown, which a window process ending without SDL_Quit never
+// reaches; our own bus work goes through sd-bus, not libdbus.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
 // Pango and GLib hand work over through futex-based locks and register
 // their types under locks that ThreadSanitizer cannot see.
