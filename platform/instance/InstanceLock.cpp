@@ -338,6 +338,7 @@ struct InstanceLock::State {
   InstanceInspector inspector;
   InstanceCommandHandler commandHandler;
   std::deque<Request> pending;
+  std::mutex deliveryOrder;  // one answer and hand-over at a time, in order
 
   void Deliver(const Request& request) {
     std::lock_guard<std::mutex> lock(mutex);
@@ -442,7 +443,11 @@ struct InstanceLock::State {
     }
     // The answer goes out before the request is handed on: a quit request
     // can end this process before the answer would be written, and the
-    // sender would take the silence for no instance.
+    // sender would take the silence for no instance. Connections are served
+    // on threads of their own, so the answer and the hand-over happen under
+    // one lock: a sender's next request, sent once this answer arrived,
+    // cannot be handed on before this one.
+    std::lock_guard<std::mutex> order(deliveryOrder);
     WriteAllTo(fd, "ok\n");
     Deliver(request);
   }
