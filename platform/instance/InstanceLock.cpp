@@ -25,6 +25,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -192,27 +193,15 @@ bool WaitReadable(int fd, Deadline deadline) {
   }
 }
 
-// Reads one line of at most 255 bytes, all of it before the deadline: a
-// client that sends a byte now and then cannot hold the connection longer.
-bool ReadLine(int fd, std::string& line, Deadline deadline) {
+// Reads one line of at most 255 bytes. The listener gives a deadline that
+// the whole line must meet, so a client that sends a byte now and then
+// cannot hold the connection longer; the client's reads have none and are
+// bounded by the socket's time-outs instead.
+bool ReadLine(int fd, std::string& line, std::optional<Deadline> deadline) {
   line.clear();
   char c = 0;
   while (line.size() < 256) {
-    if (!WaitReadable(fd, deadline)) return false;
-    const ssize_t n = ::recv(fd, &c, 1, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    if (c == '\n') return true;
-    line.push_back(c);
-  }
-  return false;
-}
-
-// The client's read: bounded by the socket's time-outs.
-bool ReadLine(int fd, std::string& line) {
-  line.clear();
-  char c = 0;
-  while (line.size() < 256) {
+    if (deadline && !WaitReadable(fd, *deadline)) return false;
     const ssize_t n = ::recv(fd, &c, 1, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
@@ -690,7 +679,7 @@ InstanceLock::Delivery SendLine(const std::wstring& appName, const InstanceOptio
   if (fd < 0) return InstanceLock::Delivery::NoInstance;
   SetTimeouts(fd, 2000);
   std::string reply;
-  const bool answered = WriteAllTo(fd, line) && ReadLine(fd, reply);
+  const bool answered = WriteAllTo(fd, line) && ReadLine(fd, reply, std::nullopt);
   ::close(fd);
   if (!answered) return InstanceLock::Delivery::NoInstance;
   return reply == "ok" ? InstanceLock::Delivery::Delivered : InstanceLock::Delivery::Ignored;
@@ -721,7 +710,7 @@ InstanceLock::Delivery InstanceLock::SendInspect(const std::wstring& application
   SetTimeouts(fd, static_cast<int>(wait.count()));
   std::string header;
   Delivery result = Delivery::NoInstance;
-  if (WriteAllTo(fd, "inspect\n") && ReadLine(fd, header)) {
+  if (WriteAllTo(fd, "inspect\n") && ReadLine(fd, header, std::nullopt)) {
     size_t size = 0;
     if (header == "unavailable") {
       result = Delivery::Ignored;
@@ -753,7 +742,7 @@ InstanceLock::Delivery InstanceLock::SendCommand(const std::wstring& application
   std::string header;
   Delivery result = Delivery::NoInstance;
   if (WriteAllTo(fd, "command " + std::to_string(payload.size()) + "\n") && WriteAllTo(fd, payload) &&
-      ReadLine(fd, header)) {
+      ReadLine(fd, header, std::nullopt)) {
     size_t size = 0;
     if (header == "unavailable") {
       result = Delivery::Ignored;
