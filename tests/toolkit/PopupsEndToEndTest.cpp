@@ -39,9 +39,21 @@ void OpenUpwardAndPick(const std::string& windowManager) {
   const std::vector<std::string> env = display.Env();
   std::unique_ptr<xvfb::Child> manager;
   if (!wm.empty()) {
-    manager = std::make_unique<xvfb::Child>(std::vector<std::string>{wm}, env, false);
+    // twm gets a configuration of its own: the system's one is generated
+    // from the installed desktop menus and changes when another window
+    // manager is installed, and without RandomPlacement twm waits for the
+    // user to place each new window.
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("orvane-twmrc-" + std::to_string(::getpid()));
+    std::FILE* f = std::fopen(config.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("NoGrabServer\nRandomPlacement\nDecorateTransients\n", f);
+    std::fclose(f);
+    manager = std::make_unique<xvfb::Child>(std::vector<std::string>{wm, "-f", config.string()}, env, false);
     ASSERT_TRUE(manager->Started());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::error_code ignored;
+    std::filesystem::remove(config, ignored);  // read at twm's start
   }
   xvfb::Child app({gallery.string(), "--page", "popups"}, env, true);
   ASSERT_TRUE(app.Started());
