@@ -285,11 +285,14 @@ int MControl::OnMouseMove(UINT flags, CPoint pt) {
     if (m_pressedInside) return m_hotChild->OnMouseMove(flags, cp);
   }
   m_hotChild = nullptr;
-  if (m_manager != nullptr && (!m_tooltip.empty() || !m_cutTexts.empty()) && PtInRect(pt) &&
-      OnCheckMouseResponse(flags, pt) && m_manager->GetTooltipOwner() != m_id) {
+  if (m_manager != nullptr && m_manager->GetTooltipControl() == this && PtInRect(pt)) {
+    m_manager->ConfirmTooltip(this);
+  } else if (m_manager != nullptr && (!m_tooltip.empty() || !m_cutTexts.empty()) && PtInRect(pt) &&
+             OnCheckMouseResponse(flags, pt) && m_manager->GetTooltipControl() != this) {
     const CString tip = GetHoverTip(&pt);
     m_manager->SetTooltip(tip.c_str(), m_rect);
     m_manager->SetTooltipOwner(m_id);
+    m_manager->SetTooltipControl(this);
   }
   OnControlSetCursor(flags, pt);
   int result = OnControlMouseMove(flags, pt);
