@@ -34,9 +34,10 @@
 // goes on to the program, which moves the window itself. Without a window
 // manager nobody gives the keyboard focus back when a window goes, so
 // activating a window sets the input focus. While a menu or drop-down is
-// open the pointer is grabbed (owner events on), so that a press on the
-// desktop or on another program reaches us and closes it; such presses are
-// seen in the raw X event and never reach the routing. A borderless window
+// open, a press on the desktop or on another program closes it: XInput's
+// raw button events, which SDL selects on the root, report every press of
+// the screen, and one outside all our windows is passed on as such
+// (InputPressOutside). A borderless window
 // says so in _MOTIF_WM_HINTS from the start, for a window manager that
 // starts later.
 
@@ -150,8 +151,8 @@ class SdlBackend : public Backend {
       // Replaces SDL's handler, which restores video modes and then calls
       // Xlib's default one (the end of the process).
       XSetErrorHandler(LogXError);
-      // Raw X events: presses outside the program while a menu holds the
-      // pointer.
+      // Raw X events: XInput's raw presses, which tell a press outside the
+      // program while a menu is open.
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     thread_ = std::this_thread::get_id();
@@ -195,6 +196,9 @@ class SdlBackend : public Backend {
       SDL_SysWMinfo info;
       SDL_VERSION(&info.version);
       if (SDL_GetWindowWMInfo(win, &info) && info.subsystem == SDL_SYSWM_X11) display_ = info.info.x11.display;
+      int event = 0, error = 0;
+      if (display_ != nullptr && !XQueryExtension(display_, "XInputExtension", &xiOpcode_, &event, &error))
+        xiOpcode_ = -1;
     }
     if (x11_) xwindows_[XWindowOf(win)] = win;
     if (!w.popup) {
@@ -209,7 +213,7 @@ class SdlBackend : public Backend {
 
   void DestroyNative(WindowRecord& w) override {
     if (w.native) {
-      DropPopupGrab(Native(w));
+      MenuClosed(Native(w));
       if (x11_) xwindows_.erase(XWindowOf(Native(w)));
       SDL_DestroyWindow(Native(w));
     }
@@ -225,7 +229,7 @@ class SdlBackend : public Backend {
 
   void SetVisible(WindowRecord& w, bool visible, bool activate) override {
     if (!visible) {
-      DropPopupGrab(Native(w));
+      MenuClosed(Native(w));
       SDL_HideWindow(Native(w));
       return;
     }
@@ -233,8 +237,7 @@ class SdlBackend : public Backend {
     if (SDL_GetWindowFlags(Native(w)) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(Native(w));
     if (activate) SDL_RaiseWindow(Native(w));
     if (w.popup && (w.style & WS_POPUP) && (w.exStyle & WS_EX_TOOLWINDOW) && !(w.exStyle & WS_EX_NOACTIVATE)) {
-      grabbed_.push_back(Native(w));
-      GrabPointerFor(Native(w));
+      openMenus_.push_back(Native(w));
     }
   }
 
@@ -304,11 +307,7 @@ class SdlBackend : public Backend {
     return out;
   }
 
-  void SetMouseCapture(bool on) override {
-    SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
-    // Releasing SDL's capture ungrabs the pointer: an open menu keeps its grab.
-    if (!on && !grabbed_.empty()) GrabPointerFor(grabbed_.back());
-  }
+  void SetMouseCapture(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
 
   void SetCursor(int idc) override {
     SDL_SystemCursor id = SystemCursor(idc);
@@ -354,10 +353,9 @@ class SdlBackend : public Backend {
     // pointer's position in the window stays the same and SDL drops the
     // motion as no change: the global position tells where it went.
     if (IsDraggingWindow()) {
-      int gx = 0, gy = 0;
-      SDL_GetGlobalMouseState(&gx, &gy);
-      if (gx != dragPointer_.x || gy != dragPointer_.y) {
-        dragPointer_ = POINT{gx, gy};
+      const POINT p = GlobalPointer();
+      if (p.x != dragPointer_.x || p.y != dragPointer_.y) {
+        dragPointer_ = p;
         InputMouseMove(nullptr, dragPointer_);
       }
     }
@@ -413,18 +411,60 @@ class SdlBackend : public Backend {
     if (display_ == nullptr) return false;
     const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None) return false;
+    const Window wm = CheckWindow(DefaultRootWindow(display_), check);
+    // A window manager that ended leaves the root's property behind; its
+    // check window, which names itself, went with it.
+    if (wm == None) return false;
+    XSync(display_, False);
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    const Window self = CheckWindow(wm, check);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return self == wm;
+  }
+
+  static int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+  Window CheckWindow(Window on, Atom check) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    bool running = false;
-    if (XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr) {
-      running = type == XA_WINDOW && format == 32 && count == 1 && *reinterpret_cast<Window*>(data) != None;
+    Window found = None;
+    if (XGetWindowProperty(display_, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr && type == XA_WINDOW && format == 32 && count == 1) {
+      found = *reinterpret_cast<Window*>(data);
     }
     if (data != nullptr) XFree(data);
-    return running;
+    return found;
+  }
+
+  // The pointer on the screen. On X11 asked of the server: SDL's answer is
+  // cached until XInput reports a motion, which synthetic input may not.
+  POINT GlobalPointer() {
+    int gx = 0, gy = 0;
+    if (x11_ && display_ != nullptr) {
+      Window root = None, child = None;
+      int wx = 0, wy = 0;
+      unsigned int mask = 0;
+      if (XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &gx, &gy, &wx, &wy, &mask))
+        return POINT{gx, gy};
+    }
+    SDL_GetGlobalMouseState(&gx, &gy);
+    return POINT{gx, gy};
+  }
+
+  // Whether the left button is down now. A window manager's move that starts
+  // after the button came up (a quick click) would wait for a release that
+  // never comes and take the next click for it.
+  bool LeftButtonHeld() {
+    if (display_ == nullptr) return false;
+    Window root = None, child = None;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rx, &ry, &wx, &wy, &mask)) return false;
+    return (mask & Button1Mask) != 0;
   }
 
   static Window XWindowOf(SDL_Window* win) {
@@ -472,7 +512,7 @@ class SdlBackend : public Backend {
   // and a window without a window manager to move it are plain client area.
   static SDL_HitTestResult HitTest(SDL_Window* win, const SDL_Point* area, void* data) {
     auto* self = static_cast<SdlBackend*>(data);
-    if (self->x11_ && !self->WindowManagerRunning()) return SDL_HITTEST_NORMAL;
+    if (self->x11_ && (!self->WindowManagerRunning() || !self->LeftButtonHeld())) return SDL_HITTEST_NORMAL;
     HWND hwnd = FindByNative(win);
     if (hwnd == nullptr || !IsWindowEnabled(hwnd) || IsDraggingWindow()) return SDL_HITTEST_NORMAL;
     POINT p{area->x, area->y};
@@ -493,55 +533,36 @@ class SdlBackend : public Backend {
     }
   }
 
-  // --- Pointer grab of open menus ----------------------------------------------------------------------
-  void GrabPointerFor(SDL_Window* win) {
-    if (!x11_ || display_ == nullptr) return;
-    const Window xwin = XWindowOf(win);
-    if (xwin == None) return;
-    // Owner events: our own windows get their events as usual; only what
-    // happens outside all of them is reported to the menu.
-    XGrabPointer(display_, xwin, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, None, CurrentTime);
-    XFlush(display_);
-  }
+  // --- Presses outside the program while a menu is open ------------------------------------------------
+  // SDL selects XInput's raw button events on the root window: they come
+  // for a press anywhere on the screen. One that lies outside every window
+  // of ours (on the desktop, on another program) closes the open menus, as
+  // a press in another of our windows does through the routing.
+  void MenuClosed(SDL_Window* win) { std::erase(openMenus_, win); }
 
-  void DropPopupGrab(SDL_Window* win) {
-    auto it = std::find(grabbed_.begin(), grabbed_.end(), win);
-    if (it == grabbed_.end()) return;
-    grabbed_.erase(it);
-    if (!grabbed_.empty()) {
-      GrabPointerFor(grabbed_.back());
-    } else if (x11_ && display_ != nullptr) {
-      XUngrabPointer(display_, CurrentTime);
-      XFlush(display_);
+  bool OverOurWindow(POINT p) {
+    for (const auto& [xwin, win] : xwindows_) {
+      if (!(SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN)) continue;
+      int x = 0, y = 0, w = 0, h = 0;
+      SDL_GetWindowPosition(win, &x, &y);
+      SDL_GetWindowSize(win, &w, &h);
+      if (p.x >= x && p.y >= y && p.x < x + w && p.y < y + h) return true;
     }
+    return false;
   }
 
   void ProcessXEvent(const XEvent& x) {
-    if (x.type != ButtonPress && x.type != ButtonRelease) return;
-    if (grabbed_.empty()) return;
-    auto it = xwindows_.find(x.xbutton.window);
-    SDL_Window* menu = it != xwindows_.end() ? it->second : nullptr;
-    if (menu == nullptr || std::find(grabbed_.begin(), grabbed_.end(), menu) == grabbed_.end()) return;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(menu, &w, &h);
-    const int bx = x.xbutton.x, by = x.xbutton.y;
-    if (bx >= 0 && by >= 0 && bx < w && by < h) return;  // inside the menu itself
-    // Owner events: a press over another of our windows is reported to that
-    // window, so this one lies outside all of them.
-    swallowNextButton_ = true;
-    if (x.type == ButtonPress && x.xbutton.button <= Button3) InputPressOutside();
+    constexpr int kRawButtonPress = 15;  // XI_RawButtonPress
+    if (x.type != GenericEvent || openMenus_.empty() || xiOpcode_ < 0) return;
+    if (x.xcookie.extension != xiOpcode_ || x.xcookie.evtype != kRawButtonPress) return;
+    if (!OverOurWindow(GlobalPointer())) InputPressOutside();
   }
 
   // Screen position of a pointer event. While a window is dragged by its
   // caption the window moves under the pointer, so window-relative
   // coordinates would lag: the global position is read instead.
-  static POINT ScreenPoint(HWND hwnd, int x, int y) {
-    if (IsDraggingWindow()) {
-      int gx = 0, gy = 0;
-      SDL_GetGlobalMouseState(&gx, &gy);
-      return POINT{gx, gy};
-    }
+  POINT ScreenPoint(HWND hwnd, int x, int y) {
+    if (IsDraggingWindow()) return GlobalPointer();
     POINT p{x, y};
     if (hwnd) ClientToScreen(hwnd, &p);
     return p;
@@ -582,12 +603,6 @@ class SdlBackend : public Backend {
   }
 
   void ProcessEvent(const SDL_Event& e) {
-    // SDL reports a press outside every window of ours, caught by a menu's
-    // grab, at the last position it knew inside one: that press closed the
-    // menus already and is not a click anywhere.
-    const bool swallow = swallowNextButton_;
-    swallowNextButton_ = false;
-    if (swallow && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)) return;
     switch (e.type) {
       case SDL_SYSWMEVENT:
         if (e.syswm.msg != nullptr && e.syswm.msg->subsystem == SDL_SYSWM_X11) ProcessXEvent(e.syswm.msg->msg.x11.event);
@@ -705,10 +720,10 @@ class SdlBackend : public Backend {
   }
 
   Uint32 focusWindowId_ = 0;  // the last of our windows (not a pop-up) that had the focus
-  std::vector<SDL_Window*> grabbed_;  // open menus and drop-downs, the last one holds the pointer grab
-  bool swallowNextButton_ = false;
+  std::vector<SDL_Window*> openMenus_;  // menus and drop-downs shown now
+  int xiOpcode_ = -1;                   // the XInput extension's opcode (X11)
   POINT dragPointer_{-1, -1};  // the global pointer position a caption drag last moved to
-  std::map<unsigned long, SDL_Window*> xwindows_;  // our X windows by id (X11)    // the next SDL button event is a press outside, already handled
+  std::map<unsigned long, SDL_Window*> xwindows_;  // our X windows by id (X11)
   Uint32 wakeEvent_ = 0;
   bool x11_ = false;            // SDL's x11 driver: Wait polls the connection and wakeFd_
   int wakeFd_ = -1;             // eventfd written by Wake from any thread
