@@ -339,6 +339,16 @@ void PaintManager::ClearTooltip() {
   m_tooltipControl = nullptr;
 }
 
+void PaintManager::CheckTooltipControl() {
+  // Only the window's thread touches controls; the timer thread's redraw
+  // requests leave it to the next one.
+  if (!IsWindowThread() || m_tooltipControl == nullptr) return;
+  if (!m_tooltipControl->IsVisible() || !m_tooltipControl->IsParentVisible() ||
+      m_tooltipControl->IsEnabled() != m_tooltipEnabled) {
+    ClearTooltip();
+  }
+}
+
 void PaintManager::SetTooltipControl(MControl* control) {
   m_tooltipControl = control;
   m_tooltipEnabled = control != nullptr ? control->IsEnabled() : 1;
@@ -801,13 +811,7 @@ LRESULT PaintManager::OnControlUpdate(CRect rect, int redraw, MControl* control)
   // A page or panel hidden around an open editor closes it. Requests from
   // the multimedia timer's thread leave that to the window's thread.
   if (IsWindowThread() && m_editor != nullptr) m_editor->CheckHostShowing();
-  // A tip goes with its control when the control hides or is enabled or
-  // disabled under it.
-  if (IsWindowThread() && m_tooltipControl != nullptr &&
-      (!m_tooltipControl->IsVisible() || !m_tooltipControl->IsParentVisible() ||
-       m_tooltipControl->IsEnabled() != m_tooltipEnabled)) {
-    ClearTooltip();
-  }
+  CheckTooltipControl();
   if (!m_initialised.load()) return 0;
   CRect region = rect;
   bool met = false;
@@ -880,7 +884,7 @@ LRESULT PaintManager::OnNcHitTest(CPoint screenPt) {
   platform::ScreenToClient(m_hwnd, &p);
   const CPoint pt(p);
   const CRect client = GetClientRect();
-  if (!client.PtInRect(pt)) return LRESULT(HTNOWHERE);
+  if (!client.PtInRect(pt)) return LRESULT(HTCLIENT);
   if (TakesPressAt(pt)) return LRESULT(HTCLIENT);
   if (!platform::IsZoomed(m_hwnd)) {
     const bool left = pt.x < client.left + kResizeBorder, right = pt.x >= client.right - kResizeBorder;

@@ -145,6 +145,9 @@ class PaintManager : public CMTimer {
   // on it: a move that does not reach it (ConfirmTooltip), hiding it or
   // changing whether it is enabled clears the tip.
   void SetTooltipControl(MControl* control);
+  // Clears the tip when its control (or a parent) is hidden, or was enabled
+  // or disabled since the tip came up. Controls call it when they change.
+  void CheckTooltipControl();
   MControl* GetTooltipControl() const { return m_tooltipControl; }
   void ConfirmTooltip(MControl* control) {
     if (control == m_tooltipControl) m_tooltipSeen = true;
@@ -236,7 +239,7 @@ class PaintManager : public CMTimer {
   // The window's answer to WM_NCHITTEST (screen point): HTCLIENT where a
   // control takes a press; elsewhere the edges (HTLEFT ... HTBOTTOMRIGHT, a
   // band of kResizeBorder pixels, not while maximised) and then, with window
-  // drag on, the caption rect (HTCAPTION); HTNOWHERE outside the window.
+  // drag on, the caption rect (HTCAPTION).
   LRESULT OnNcHitTest(CPoint screenPt);
   // Whether a top-level control takes a press at this client point: shown,
   // with mouse response, containing it and accepting it.
