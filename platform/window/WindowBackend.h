@@ -125,8 +125,8 @@ void InputActivate(HWND window, bool active);
 void InputNativeBounds(HWND window, const RECT& rect);
 void InputCloseRequest(HWND window);
 // A press outside every window of the program (on the desktop or another
-// program's window) that a pop-up's pointer grab caught: the open pop-ups
-// close, as for a press in another window.
+// program's window), which the backend saw while a pop-up was open: the
+// open pop-ups close, as for a press in another window.
 void InputPressOutside();
 void InputExposed(HWND window);
 // Wakes every queue (the headless clock moved).
