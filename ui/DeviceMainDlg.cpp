@@ -318,6 +318,12 @@ void DeviceMainDlg::InitUI(CRect client) {
   m_footerText = Attach<MText>(this, nullptr, kFooterText, CRect(), L"", 1, 1);
   m_footerText->SetTextColor(kTextWhite);
   m_link = Attach<CTextButton>(this, nullptr, kLink, CRect(), L"", 1, 1);
+  // The background, the bands and their texts are the window's free space:
+  // a press there moves the window instead of going to a control.
+  for (MControl* c : std::initializer_list<MControl*>{m_background, m_captionBand, m_footerBand, m_logo, m_title,
+                                                       m_footerText}) {
+    c->SetRresponse(0);
+  }
 
   for (int i = 0; i < 4; ++i) {
     m_sysButtons[i] = Attach<CImageButton>(this, nullptr, kSysButtons[i].id, CRect(), L"", 1, 1);
@@ -342,6 +348,7 @@ void DeviceMainDlg::InitUI(CRect client) {
   m_tabBackground = Attach<MPicture>(this, nullptr, kTabBackground, CRect(), 0, 1);
   m_tabBackground->SetImage(L"img_tab_bkg.png", 1);
   m_tabBackground->SetShowMode(ShowModeStretch, 0);
+  m_tabBackground->SetRresponse(0);
   for (int i = 0; i < 7; ++i) {
     m_pages[i] = Attach<MainPage>(this, nullptr, kPageIds[i], CRect(), i == 0 ? 1 : 0);
   }

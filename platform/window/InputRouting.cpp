@@ -127,6 +127,24 @@ HWND UnderPointerLocked(HWND hint, POINT pt) {
   return HitTestLocked(pt);
 }
 
+// The front-most window that keeps `disabled` disabled: shown, enabled,
+// not a pop-up, and owned by it directly or through other windows.
+HWND ModalOverLocked(HWND disabled) {
+  WindowRecord* d = Find(disabled);
+  if (!d || d->enabled) return nullptr;
+  for (HWND h : S().zorder) {
+    WindowRecord* w = Find(h);
+    if (!w || w->popup || !w->visible || w->minimized || !w->enabled || w->destroying) continue;
+    HWND o = w->owner;
+    for (int depth = 0; o != nullptr && depth < 32; ++depth) {
+      if (o == disabled) return h;
+      WindowRecord* ow = Find(o);
+      o = ow ? ow->owner : nullptr;
+    }
+  }
+  return nullptr;
+}
+
 WindowRecord* InputTargetLocked(HWND under) {
   HWND target = S().capture ? S().capture : under;
   WindowRecord* w = Find(target);
@@ -182,6 +200,7 @@ void InputMouseButton(HWND hint, MouseButton button, bool down, POINT pt, uint64
   static const UINT kDbl[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK, WM_XBUTTONDOWN, WM_XBUTTONDOWN};
   const int b = int(button);
   HWND activate = nullptr;
+  HWND modal = nullptr;
   std::vector<HWND> dismiss;
   {
     std::lock_guard lock(S().mutex);
@@ -203,7 +222,17 @@ void InputMouseButton(HWND hint, MouseButton button, bool down, POINT pt, uint64
     WindowRecord* w = InputTargetLocked(S().pointerWindow);
     if (w && down && w->hwnd != S().active && !w->popup && !(w->exStyle & WS_EX_NOACTIVATE))
       activate = w->hwnd;
-    if (!w && dismiss.empty()) return;
+    // A press on a window that a modal dialog disabled brings that dialog
+    // to the front, so it can never hide behind its owner.
+    if (!w && down && !S().capture) {
+      modal = ModalOverLocked(S().pointerWindow);
+      if (modal) RaiseLocked(modal);
+    }
+    if (!w && dismiss.empty() && !modal) return;
+  }
+  if (modal) {
+    SetForegroundWindow(modal);
+    return;
   }
   for (HWND p : dismiss) Deliver(p, WM_NCACTIVATE, 0, 0);
   // Activation runs before the press is queued, as a click on an inactive
@@ -307,7 +336,9 @@ void InputKey(UINT vk, uint16_t scanCode, bool down, uint64_t time) {
 
 void InputText(const std::wstring& text) {
   std::lock_guard lock(S().mutex);
-  WindowRecord* w = Find(S().focus ? S().focus : S().active);
+  // Text goes where the keys go: to an open pop-up over the focus window
+  // (the profile list's rename field) rather than to its disabled owner.
+  WindowRecord* w = Find(KeyTargetLocked(S().focus ? S().focus : S().active));
   if (!w || !w->enabled || w->destroying) return;
   for (wchar_t c : text) PostLocked(*w, WM_CHAR, WPARAM(c), 1);
 }
@@ -340,6 +371,8 @@ void InputNativeBounds(HWND window, const RECT& rect) {
 }
 
 void InputCloseRequest(HWND window) { PostMessage(window, WM_CLOSE, 0, 0); }
+
+void InputPressOutside() { DismissPopupsForPress(nullptr); }
 
 void InputExposed(HWND window) { InvalidateRect(window, nullptr); }
 

@@ -24,14 +24,32 @@
 // Pop-ups (WS_POPUP with WS_EX_TOOLWINDOW or WS_EX_NOACTIVATE: menus,
 // tooltips, on-screen messages) are SDL_WINDOW_POPUP_MENU windows, which the
 // X11 driver makes override-redirect so they appear exactly where placed.
+//
+// Living with a window manager (X11). An owned window that is not a pop-up
+// (a dialog, a message box) is transient for its owner (WM_TRANSIENT_FOR),
+// typed _NET_WM_WINDOW_TYPE_DIALOG and kept off the taskbar, so window
+// managers keep it above its owner. A press where the window's own answer
+// to WM_NCHITTEST is the caption or an edge becomes the window manager's
+// move or resize (SDL_SetWindowHitTest); without a window manager the press
+// goes on to the program, which moves the window itself. Without a window
+// manager nobody gives the keyboard focus back when a window goes, so
+// activating a window sets the input focus. While a menu or drop-down is
+// open, a press on the desktop or on another program closes it: XInput's
+// raw button events, which SDL selects on the root, report every press of
+// the screen, and one outside all our windows is passed on as such
+// (InputPressOutside). A borderless window
+// says so in _MOTIF_WM_HINTS from the start, for a window manager that
+// starts later.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -40,6 +58,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Text.h"
 #include "platform/window/KeyTable.h"
@@ -132,6 +151,9 @@ class SdlBackend : public Backend {
       // Replaces SDL's handler, which restores video modes and then calls
       // Xlib's default one (the end of the process).
       XSetErrorHandler(LogXError);
+      // Raw X events: XInput's raw presses, which tell a press outside the
+      // program while a menu is open.
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     thread_ = std::this_thread::get_id();
     start_ = std::chrono::steady_clock::now();
@@ -160,6 +182,8 @@ class SdlBackend : public Backend {
       if (w.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
       if (w.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
       if (w.exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR;
+      // Dialogs are not tasks of their own.
+      if (w.ownerNative != nullptr) flags |= SDL_WINDOW_SKIP_TASKBAR;
     }
     std::string title = ToUtf8(w.title);
     SDL_Window* win = SDL_CreateWindow(title.c_str(), w.rect.left, w.rect.top,
@@ -172,6 +196,15 @@ class SdlBackend : public Backend {
       SDL_SysWMinfo info;
       SDL_VERSION(&info.version);
       if (SDL_GetWindowWMInfo(win, &info) && info.subsystem == SDL_SYSWM_X11) display_ = info.info.x11.display;
+      int event = 0, error = 0;
+      if (display_ != nullptr && !XQueryExtension(display_, "XInputExtension", &xiOpcode_, &event, &error))
+        xiOpcode_ = -1;
+    }
+    if (x11_) xwindows_[XWindowOf(win)] = win;
+    if (!w.popup) {
+      if (flags & SDL_WINDOW_BORDERLESS) MakeFrameless(win, w.ownerNative != nullptr);
+      SDL_SetWindowHitTest(win, &SdlBackend::HitTest, this);
+      if (w.ownerNative != nullptr) MakeDialog(win, static_cast<SDL_Window*>(w.ownerNative));
     }
     // Only headless keeps a surface of its own.
     w.surface.Reset();
@@ -179,7 +212,11 @@ class SdlBackend : public Backend {
   }
 
   void DestroyNative(WindowRecord& w) override {
-    if (w.native) SDL_DestroyWindow(Native(w));
+    if (w.native) {
+      MenuClosed(Native(w));
+      if (x11_) xwindows_.erase(XWindowOf(Native(w)));
+      SDL_DestroyWindow(Native(w));
+    }
     w.native = nullptr;
   }
 
@@ -192,12 +229,16 @@ class SdlBackend : public Backend {
 
   void SetVisible(WindowRecord& w, bool visible, bool activate) override {
     if (!visible) {
+      MenuClosed(Native(w));
       SDL_HideWindow(Native(w));
       return;
     }
     SDL_ShowWindow(Native(w));
     if (SDL_GetWindowFlags(Native(w)) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(Native(w));
     if (activate) SDL_RaiseWindow(Native(w));
+    if (w.popup && (w.style & WS_POPUP) && (w.exStyle & WS_EX_TOOLWINDOW) && !(w.exStyle & WS_EX_NOACTIVATE)) {
+      openMenus_.push_back(Native(w));
+    }
   }
 
   void SetTitle(WindowRecord& w) override { SDL_SetWindowTitle(Native(w), ToUtf8(w.title).c_str()); }
@@ -205,7 +246,10 @@ class SdlBackend : public Backend {
     SDL_SetWindowBordered(Native(w), bordered ? SDL_TRUE : SDL_FALSE);
   }
   void Raise(WindowRecord& w) override {
-    if (w.visible) SDL_RaiseWindow(Native(w));
+    if (!w.visible) return;
+    SDL_RaiseWindow(Native(w));
+    // With a window manager, raising asks it for the focus too.
+    if (x11_ && !w.popup && !w.minimized && !WindowManagerRunning()) SDL_SetWindowInputFocus(Native(w));
   }
   void Minimize(WindowRecord& w) override { SDL_MinimizeWindow(Native(w)); }
   void SetOpacity(WindowRecord& w, float opacity) override { SDL_SetWindowOpacity(Native(w), opacity); }
@@ -305,6 +349,16 @@ class SdlBackend : public Backend {
   void Pump() override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) ProcessEvent(e);
+    // While we move a window by its caption it follows the pointer, so the
+    // pointer's position in the window stays the same and SDL drops the
+    // motion as no change: the global position tells where it went.
+    if (IsDraggingWindow()) {
+      const POINT p = GlobalPointer();
+      if (p.x != dragPointer_.x || p.y != dragPointer_.y) {
+        dragPointer_ = p;
+        InputMouseMove(nullptr, dragPointer_);
+      }
+    }
   }
 
   void Wait(int timeoutMs) override {
@@ -350,15 +404,165 @@ class SdlBackend : public Backend {
   }
 
  private:
+  // --- Window manager -------------------------------------------------------------------------------------
+  // Whether a window manager runs now (it may start or end after us): the
+  // EWMH check window on the root.
+  bool WindowManagerRunning() {
+    if (display_ == nullptr) return false;
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    const Window wm = CheckWindow(DefaultRootWindow(display_), check);
+    // A window manager that ended leaves the root's property behind; its
+    // check window, which names itself, went with it.
+    if (wm == None) return false;
+    XSync(display_, False);
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    const Window self = CheckWindow(wm, check);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return self == wm;
+  }
+
+  static int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+  Window CheckWindow(Window on, Atom check) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window found = None;
+    if (XGetWindowProperty(display_, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr && type == XA_WINDOW && format == 32 && count == 1) {
+      found = *reinterpret_cast<Window*>(data);
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+  }
+
+  // The pointer on the screen. On X11 asked of the server: SDL's answer is
+  // cached until XInput reports a motion, which synthetic input may not.
+  POINT GlobalPointer() {
+    int gx = 0, gy = 0;
+    if (x11_ && display_ != nullptr) {
+      Window root = None, child = None;
+      int wx = 0, wy = 0;
+      unsigned int mask = 0;
+      if (XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &gx, &gy, &wx, &wy, &mask))
+        return POINT{gx, gy};
+    }
+    SDL_GetGlobalMouseState(&gx, &gy);
+    return POINT{gx, gy};
+  }
+
+  // Whether the left button is down now. A window manager's move that starts
+  // after the button came up (a quick click) would wait for a release that
+  // never comes and take the next click for it.
+  bool LeftButtonHeld() {
+    if (display_ == nullptr) return false;
+    Window root = None, child = None;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rx, &ry, &wx, &wy, &mask)) return false;
+    return (mask & Button1Mask) != 0;
+  }
+
+  static Window XWindowOf(SDL_Window* win) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (win == nullptr || !SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return None;
+    return info.info.x11.window;
+  }
+
+  // Transient for the owner and typed as a dialog (before it is mapped).
+  void MakeDialog(SDL_Window* win, SDL_Window* owner) {
+    SDL_SetWindowModalFor(win, owner);
+    if (!x11_ || display_ == nullptr) return;
+    const Window xwin = XWindowOf(win);
+    if (xwin == None) return;
+    const Atom type = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display_, xwin, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog),
+                    1);
+  }
+
+  // No decorations, said in _MOTIF_WM_HINTS, which every window manager
+  // reads when it takes a window over, also one that starts after us. SDL
+  // writes it only when the atom exists already; on a display where no
+  // window manager ever ran it says "transient for the root" instead, which
+  // a window manager that comes later frames with a title bar.
+  void MakeFrameless(SDL_Window* win, bool owned) {
+    if (!x11_ || display_ == nullptr) return;
+    const Window xwin = XWindowOf(win);
+    if (xwin == None) return;
+    struct {
+      unsigned long flags, functions, decorations;
+      long inputMode;
+      unsigned long status;
+    } hints = {2 /* decorations */, 0, 0, 0, 0};
+    const Atom motif = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display_, xwin, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&hints),
+                    5);
+    if (!owned) XDeleteProperty(display_, xwin, XA_WM_TRANSIENT_FOR);
+  }
+
+  // --- Hit test --------------------------------------------------------------------------------------------
+  // SDL asks on a left press, before it reports the press. The window's
+  // answer to WM_NCHITTEST decides; a disabled window (under a modal dialog)
+  // and a window without a window manager to move it are plain client area.
+  static SDL_HitTestResult HitTest(SDL_Window* win, const SDL_Point* area, void* data) {
+    auto* self = static_cast<SdlBackend*>(data);
+    if (self->x11_ && (!self->WindowManagerRunning() || !self->LeftButtonHeld())) return SDL_HITTEST_NORMAL;
+    HWND hwnd = FindByNative(win);
+    if (hwnd == nullptr || !IsWindowEnabled(hwnd) || IsDraggingWindow()) return SDL_HITTEST_NORMAL;
+    POINT p{area->x, area->y};
+    ClientToScreen(hwnd, &p);
+    const LRESULT code = SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+    const bool resizable = (SDL_GetWindowFlags(win) & SDL_WINDOW_RESIZABLE) != 0;
+    switch (WPARAM(code)) {
+      case HTCAPTION: return SDL_HITTEST_DRAGGABLE;
+      case HTLEFT: return resizable ? SDL_HITTEST_RESIZE_LEFT : SDL_HITTEST_DRAGGABLE;
+      case HTRIGHT: return resizable ? SDL_HITTEST_RESIZE_RIGHT : SDL_HITTEST_DRAGGABLE;
+      case HTTOP: return resizable ? SDL_HITTEST_RESIZE_TOP : SDL_HITTEST_DRAGGABLE;
+      case HTBOTTOM: return resizable ? SDL_HITTEST_RESIZE_BOTTOM : SDL_HITTEST_DRAGGABLE;
+      case HTTOPLEFT: return resizable ? SDL_HITTEST_RESIZE_TOPLEFT : SDL_HITTEST_DRAGGABLE;
+      case HTTOPRIGHT: return resizable ? SDL_HITTEST_RESIZE_TOPRIGHT : SDL_HITTEST_DRAGGABLE;
+      case HTBOTTOMLEFT: return resizable ? SDL_HITTEST_RESIZE_BOTTOMLEFT : SDL_HITTEST_DRAGGABLE;
+      case HTBOTTOMRIGHT: return resizable ? SDL_HITTEST_RESIZE_BOTTOMRIGHT : SDL_HITTEST_DRAGGABLE;
+      default: return SDL_HITTEST_NORMAL;
+    }
+  }
+
+  // --- Presses outside the program while a menu is open ------------------------------------------------
+  // SDL selects XInput's raw button events on the root window: they come
+  // for a press anywhere on the screen. One that lies outside every window
+  // of ours (on the desktop, on another program) closes the open menus, as
+  // a press in another of our windows does through the routing.
+  void MenuClosed(SDL_Window* win) { std::erase(openMenus_, win); }
+
+  bool OverOurWindow(POINT p) {
+    for (const auto& [xwin, win] : xwindows_) {
+      if (!(SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN)) continue;
+      int x = 0, y = 0, w = 0, h = 0;
+      SDL_GetWindowPosition(win, &x, &y);
+      SDL_GetWindowSize(win, &w, &h);
+      if (p.x >= x && p.y >= y && p.x < x + w && p.y < y + h) return true;
+    }
+    return false;
+  }
+
+  void ProcessXEvent(const XEvent& x) {
+    constexpr int kRawButtonPress = 15;  // XI_RawButtonPress
+    if (x.type != GenericEvent || openMenus_.empty() || xiOpcode_ < 0) return;
+    if (x.xcookie.extension != xiOpcode_ || x.xcookie.evtype != kRawButtonPress) return;
+    if (!OverOurWindow(GlobalPointer())) InputPressOutside();
+  }
+
   // Screen position of a pointer event. While a window is dragged by its
   // caption the window moves under the pointer, so window-relative
   // coordinates would lag: the global position is read instead.
-  static POINT ScreenPoint(HWND hwnd, int x, int y) {
-    if (IsDraggingWindow()) {
-      int gx = 0, gy = 0;
-      SDL_GetGlobalMouseState(&gx, &gy);
-      return POINT{gx, gy};
-    }
+  POINT ScreenPoint(HWND hwnd, int x, int y) {
+    if (IsDraggingWindow()) return GlobalPointer();
     POINT p{x, y};
     if (hwnd) ClientToScreen(hwnd, &p);
     return p;
@@ -400,6 +604,9 @@ class SdlBackend : public Backend {
 
   void ProcessEvent(const SDL_Event& e) {
     switch (e.type) {
+      case SDL_SYSWMEVENT:
+        if (e.syswm.msg != nullptr && e.syswm.msg->subsystem == SDL_SYSWM_X11) ProcessXEvent(e.syswm.msg->msg.x11.event);
+        break;
       case SDL_WINDOWEVENT: {
         HWND hwnd = HwndOf(e.window.windowID);
         if (!hwnd) return;
@@ -513,6 +720,10 @@ class SdlBackend : public Backend {
   }
 
   Uint32 focusWindowId_ = 0;  // the last of our windows (not a pop-up) that had the focus
+  std::vector<SDL_Window*> openMenus_;  // menus and drop-downs shown now
+  int xiOpcode_ = -1;                   // the XInput extension's opcode (X11)
+  POINT dragPointer_{-1, -1};  // the global pointer position a caption drag last moved to
+  std::map<unsigned long, SDL_Window*> xwindows_;  // our X windows by id (X11)
   Uint32 wakeEvent_ = 0;
   bool x11_ = false;            // SDL's x11 driver: Wait polls the connection and wakeFd_
   int wakeFd_ = -1;             // eventfd written by Wake from any thread

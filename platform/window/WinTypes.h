@@ -186,9 +186,18 @@ inline const HWND HWND_TOP = nullptr;
 inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(intptr_t(-1));
 inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(intptr_t(-2));
 
-// Hit-test codes (WM_NCLBUTTONDOWN wParam).
+// Hit-test codes (WM_NCHITTEST's answer, WM_NCLBUTTONDOWN's wParam).
+constexpr WPARAM HTNOWHERE = 0;
 constexpr WPARAM HTCLIENT = 1;
 constexpr WPARAM HTCAPTION = 2;
+constexpr WPARAM HTLEFT = 10;
+constexpr WPARAM HTRIGHT = 11;
+constexpr WPARAM HTTOP = 12;
+constexpr WPARAM HTTOPLEFT = 13;
+constexpr WPARAM HTTOPRIGHT = 14;
+constexpr WPARAM HTBOTTOM = 15;
+constexpr WPARAM HTBOTTOMLEFT = 16;
+constexpr WPARAM HTBOTTOMRIGHT = 17;
 
 // TrackMouseEvent flags.
 constexpr DWORD TME_HOVER = 0x00000001;

@@ -187,6 +187,7 @@ HWND CreateWindowEx(const WindowDesc& desc) {
     w->queue = CurrentQueueLocked();
     w->proc = desc.proc;
     w->owner = Find(desc.owner) ? desc.owner : nullptr;
+    if (w->owner) w->ownerNative = Find(w->owner)->native;
     w->title = desc.title;
     w->style = desc.style;
     w->exStyle = desc.exStyle;
@@ -304,6 +305,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
     case WM_PAINT:
       ValidateRect(hwnd, nullptr);
       return 0;
+    case WM_NCHITTEST:
+      return LRESULT(HTCLIENT);
     case WM_NCLBUTTONDOWN:
       if (wParam == HTCAPTION) {
         // Moving by the caption: later pointer moves move the window until

@@ -56,6 +56,7 @@ struct WindowRecord {
   COLORREF colorKey = 0;
   DWORD layeredFlags = 0;
   void* native = nullptr;  // the backend's window
+  void* ownerNative = nullptr;  // the owner's native window, when there is an owner
   Bitmap surface;          // what the window shows (headless)
 };
 
@@ -123,6 +124,10 @@ void InputText(const std::wstring& text);
 void InputActivate(HWND window, bool active);
 void InputNativeBounds(HWND window, const RECT& rect);
 void InputCloseRequest(HWND window);
+// A press outside every window of the program (on the desktop or another
+// program's window), which the backend saw while a pop-up was open: the
+// open pop-ups close, as for a press in another window.
+void InputPressOutside();
 void InputExposed(HWND window);
 // Wakes every queue (the headless clock moved).
 void WakeAllQueues();

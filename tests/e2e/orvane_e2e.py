@@ -13,6 +13,11 @@ Session, and ends with `orvane_e2e.main(globals())`. A test that cannot run
 here raises Skipped with the reason. Each test gets a fresh
 Xvfb, bus and data folders; nothing of the user's is read or written.
 Python standard library only.
+
+Window manager: none by default (windows appear exactly where placed and the
+keyboard focus follows the pointer). ORVANE_E2E_WM=openbox starts openbox on
+each private display before the test; a test may also call
+Session.start_window_manager itself.
 """
 
 import argparse
@@ -83,6 +88,7 @@ class Session:
         self.procs = []
         self.xvfb = None
         self.display = None
+        self.wm = None  # the window manager's process, when one runs
 
     def __enter__(self):
         read_fd, write_fd = os.pipe()
@@ -107,11 +113,40 @@ class Session:
         for folder in ("data", "config", "home", "runtime"):
             os.makedirs(os.path.join(self.tmp, folder), mode=0o700)
         os.makedirs(self.artifacts, exist_ok=True)
+        wm = os.environ.get("ORVANE_E2E_WM", "")
+        if wm:
+            try:
+                self.start_window_manager(wm)
+            except BaseException:
+                self.__exit__(None, None, None)
+                raise
         return self
+
+    def start_window_manager(self, name="openbox"):
+        """Starts a window manager on the private display and waits until it
+        manages the screen (the EWMH check window on the root). Skips the
+        test when it is not installed."""
+        for tool, package in ((name, name), ("xprop", "x11-utils")):
+            if shutil.which(tool) is None:
+                raise Skipped(f"{tool} is not installed (scripts/install-deps.sh installs {package})")
+        if name != "openbox":
+            raise E2EFailure(f"no recipe to start the window manager {name!r}")
+        log = open(os.path.join(self.tmp, "wm.log"), "wb")
+        self.wm = subprocess.Popen([name, "--sm-disable"], env=self.env(), stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+        wait_until(lambda: self.window_manager_running(), f"{name} to manage the screen", timeout=15)
+        return self.wm
+
+    def window_manager_running(self):
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env(), capture_output=True,
+                             text=True, timeout=10).stdout
+        return "window id" in out
 
     def __exit__(self, *exc):
         for proc in reversed(self.procs):
             end_process(proc)
+        if self.wm is not None:
+            end_process(self.wm)
         if self.xvfb is not None:
             end_process(self.xvfb)
         shutil.rmtree(self.tmp, ignore_errors=True)

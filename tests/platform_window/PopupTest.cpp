@@ -135,6 +135,60 @@ TEST_F(PopupTest, AnOpenPopupTakesTheKeysUntilItIsHidden) {
   EXPECT_EQ(s.popupRec.Count(WM_KEYDOWN), 1);
 }
 
+// The profile list's rename field lives in a pop-up over its owner, which
+// the pop-up's modal loop disabled: typed text goes where the keys go.
+TEST_F(PopupTest, TypedTextGoesToTheOpenPopupEvenOverADisabledOwner) {
+  for (bool ownerDisabled : {false, true}) {
+    SCOPED_TRACE(ownerDisabled);
+    Scene s;
+    Build(s);
+    if (ownerDisabled) EnableWindow(s.owner, false);
+    InjectText(L"Tr");
+    PumpPendingMessages();
+    EXPECT_EQ(s.popupRec.Count(WM_CHAR), 2);
+    EXPECT_EQ(s.ownerRec.Count(WM_CHAR), 0);
+    // Closed, the owner (enabled again) has the text.
+    ShowWindow(s.popup, SW_HIDE);
+    EnableWindow(s.owner, true);
+    InjectText(L"x");
+    PumpPendingMessages();
+    EXPECT_EQ(s.ownerRec.Count(WM_CHAR), 1);
+    DestroyWindow(s.popup);
+    DestroyWindow(s.other);
+    DestroyWindow(s.owner);
+  }
+}
+
+// A modal dialog disables its owner; a press on the owner brings the dialog
+// to the front and activates it, with or without a window manager to do it.
+TEST_F(PopupTest, APressOnADisabledOwnerRaisesItsModalDialog) {
+  Recorder ownerRec, dialogRec, otherRec;
+  HWND owner = Make(ownerRec, RECT{100, 100, 500, 400}, WS_VISIBLE | WS_POPUP);
+  HWND dialog = Make(dialogRec, RECT{200, 200, 400, 300}, WS_VISIBLE | WS_POPUP, 0, owner);
+  HWND other = Make(otherRec, RECT{600, 100, 800, 300}, WS_VISIBLE | WS_POPUP);
+  EnableWindow(owner, false);
+  SetActiveWindow(other);
+  PumpPendingMessages();
+  ownerRec.Clear();
+  Press(owner, 20, 20);
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  EXPECT_EQ(GetFocus(), dialog);
+  EXPECT_EQ(ownerRec.Count(WM_LBUTTONDOWN), 0);
+  // The dialog is in front of its owner and of the other window now.
+  const std::vector<HWND> owned = GetOwnedWindows(owner);
+  ASSERT_EQ(owned.size(), 1u);
+  EXPECT_EQ(owned[0], dialog);
+  // Closed, the focus goes back to the owner and so do the keys.
+  EnableWindow(owner, true);
+  DestroyWindow(dialog);
+  EXPECT_EQ(GetFocus(), owner);
+  InjectKeyPress('A');
+  PumpPendingMessages();
+  EXPECT_EQ(ownerRec.Count(WM_KEYDOWN), 1);
+  DestroyWindow(other);
+  DestroyWindow(owner);
+}
+
 TEST_F(PopupTest, PopupsStayInsideTheWorkArea) {
   // The default headless monitor: 1920 x 1080 with a 40-pixel panel below.
   Recorder ownerRec, popupRec;

@@ -1,6 +1,8 @@
 // Input routing at the window level (hover, press, capture, drag, focus and
 // Tab order, wheel notches, deactivation) and inside the control tree.
 
+#include <functional>
+
 #include "ToolkitFixture.h"
 #include "toolkit/core/TooltipWnd.h"
 
@@ -357,6 +359,128 @@ TEST_F(RoutingTest, TooltipShowsOnEnterAndHidesOnFreeSpace) {
   Move(dlg, 300, 250);
   EXPECT_EQ(dlg.GetPaintManager()->GetTooltipText(), L"");
   EXPECT_FALSE(platform::IsWindowVisible(tip->GetSafeHwnd()));
+}
+
+// A full-window background that takes the pointer (a picture with mouse
+// response under everything) once made every later move its own: after one
+// press beside the page nothing else was hovered or clicked again.
+TEST_F(RoutingTest, APressOnACoveredBackgroundLeavesTheControlsOnTopReachable) {
+  RecordingDialog dlg;
+  Open(dlg);
+  Probe* background = dlg.AddProbe(3, CRect(0, 0, 400, 300));
+  Probe* page = dlg.AddProbe(4, CRect(20, 20, 380, 280));
+  // The margin between the window's edge and the page: only the background.
+  Move(dlg, 10, 150);
+  Button(dlg, true, 10, 150);
+  Button(dlg, false, 10, 150);
+  EXPECT_EQ(background->downs.size(), 1u);
+  Move(dlg, 200, 150);
+  EXPECT_EQ(dlg.GetPaintManager()->GetHoverControl(), page);
+  Button(dlg, true, 200, 150);
+  Button(dlg, false, 200, 150);
+  EXPECT_EQ(page->downs.size(), 1u);
+  EXPECT_EQ(background->downs.size(), 1u);
+  EXPECT_FALSE(dlg.GetPaintManager()->IsCaptured());
+}
+
+TEST_F(RoutingTest, TheHitTestMovesTheWindowWhereNoControlTakesThePress) {
+  RecordingDialog dlg;
+  Open(dlg, 400, 300);
+  dlg.AddProbe(3, CRect(0, 0, 400, 300), 0xFF101010, /*mouseResponse=*/0);  // the background picture
+  dlg.AddProbe(4, CRect(100, 100, 200, 150));                                // a button
+  dlg.AddProbe(5, CRect(0, 100, 40, 150));                                   // a control on the left edge
+  const struct {
+    CPoint at;  // client point
+    WPARAM expected;
+  } cases[] = {
+      {CPoint(150, 120), HTCLIENT},     // the button takes the press
+      {CPoint(2, 120), HTCLIENT},       // so does a control over the edge band
+      {CPoint(250, 40), HTCAPTION},     // the background is free space
+      {CPoint(2, 40), HTLEFT},          {CPoint(397, 40), HTRIGHT},
+      {CPoint(200, 1), HTTOP},          {CPoint(200, 298), HTBOTTOM},
+      {CPoint(1, 1), HTTOPLEFT},        {CPoint(399, 0), HTTOPRIGHT},
+      {CPoint(0, 299), HTBOTTOMLEFT},   {CPoint(398, 298), HTBOTTOMRIGHT},
+  };
+  for (const auto& c : cases) {
+    POINT screen = c.at;
+    dlg.ClientToScreen(&screen);
+    EXPECT_EQ(platform::SendMessage(dlg.GetSafeHwnd(), WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)),
+              LRESULT(c.expected))
+        << c.at.x << "," << c.at.y;
+  }
+  // Window drag off: free space is client area, the edges still resize.
+  dlg.GetPaintManager()->EnableWndDrag(0);
+  POINT free{250, 40}, edge{2, 40};
+  dlg.ClientToScreen(&free);
+  dlg.ClientToScreen(&edge);
+  EXPECT_EQ(platform::SendMessage(dlg.GetSafeHwnd(), WM_NCHITTEST, 0, MAKELPARAM(free.x, free.y)), LRESULT(HTCLIENT));
+  EXPECT_EQ(platform::SendMessage(dlg.GetSafeHwnd(), WM_NCHITTEST, 0, MAKELPARAM(edge.x, edge.y)), LRESULT(HTLEFT));
+}
+
+// A tip lives while the pointer stays on its control: leaving it for a
+// sibling inside the same parent, hiding it, disabling it or a window coming
+// up takes it away; and only one tip shows in the program.
+TEST_F(RoutingTest, ATipGoesWithThePointerItsControlAndOpeningWindows) {
+  RecordingDialog dlg;
+  Open(dlg);
+  Probe* page = dlg.AddProbe(10, CRect(0, 0, 400, 300));
+  auto* next = new Probe(page, 11, CRect(300, 120, 330, 150));
+  auto* list = new Probe(page, 12, CRect(50, 50, 250, 250));
+  for (Probe* c : {next, list}) {
+    page->AddChild(c, 1);
+    c->SetManager(dlg.GetPaintManager());
+  }
+  next->SetTooltip(L"Next");
+  PaintManager* pm = dlg.GetPaintManager();
+  const auto hoverNext = [&] {
+    Move(dlg, 310, 130);
+    Move(dlg, 315, 135);
+    ASSERT_EQ(pm->GetTooltipText(), L"Next");
+  };
+
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } cases[] = {
+      {"pointer onto a sibling in the same page", [&] { Move(dlg, 150, 150); }},
+      {"pointer onto the page's free space", [&] { Move(dlg, 350, 280); }},
+      {"pointer out of the window", [&] {
+         platform::headless::InjectPointerExit();
+         Pump(dlg);
+       }},
+      {"control hidden", [&] { next->SetVisible(0); }},
+      {"its page hidden", [&] { page->SetVisible(0); }},
+      {"control disabled", [&] { next->SetEnabled(0); }},
+      {"another window comes up", [&] {
+         RecordingDialog other;
+         Open(other, 200, 100);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    next->SetVisible(1);
+    page->SetVisible(1);
+    next->SetEnabled(1);
+    hoverNext();
+    c.act();
+    EXPECT_EQ(pm->GetTooltipText(), L"");
+    EXPECT_EQ(TooltipWnd::CountShownTips(), 0);
+  }
+  // Never two: a second window's tip replaces the first one's.
+  next->SetVisible(1);
+  page->SetVisible(1);
+  next->SetEnabled(1);
+  hoverNext();
+  RecordingDialog other;
+  Open(other, 200, 100);
+  Probe* help = other.AddProbe(3, CRect(10, 10, 60, 60));
+  help->SetTooltip(L"Help");
+  hoverNext();
+  Move(other, 30, 30);
+  Move(other, 31, 31);
+  EXPECT_EQ(other.GetPaintManager()->GetTooltipText(), L"Help");
+  EXPECT_EQ(TooltipWnd::CountShownTips(), 1);
+  EXPECT_EQ(pm->GetTooltipText(), L"");
 }
 
 // --- Inside the control tree -------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "toolkit/core/CScrollVertical.h"
 #include "toolkit/core/MTabCtrl.h"
 #include "toolkit/core/NumberEdit.h"
+#include "toolkit/core/TooltipWnd.h"
 
 namespace DUI {
 
@@ -198,6 +199,11 @@ CString ControlTreeDump::Format(MDialog& dialog) {
   AppendNumber(text, L"visible", dialog.GetSafeHwnd() != nullptr ? dialog.IsWindowVisible() : 0);
   AppendNumber(text, L"enabled", dialog.GetSafeHwnd() != nullptr ? dialog.IsWindowEnabled() : 0);
   AppendNumber(text, L"controls", static_cast<long long>(entries.size()));
+  // The tips on screen (of any window of the program), when there are any.
+  if (const int tips = TooltipWnd::CountShownTips(); tips > 0) {
+    AppendNumber(text, L"tooltips", tips);
+    text += L" tooltip=" + Quote(TooltipWnd::ShownTipText());
+  }
   text += L'\n';
   for (const ControlTreeEntry& e : entries) text += FormatLine(e) + L'\n';
   return text;

@@ -46,6 +46,13 @@ bool RouteToDialogHandlers(Window& window, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_RBUTTONDBLCLK: window.OnRButtonDblClk(flags, pt); break;
     case WM_KEYDOWN: window.OnKeyDown(UINT(wParam), UINT(lParam & 0xFFFF), UINT(lParam >> 16)); break;
     case WM_USERCLOSE: *result = window.OnUserCloseWindow(wParam, lParam); return true;
+    case WM_NCHITTEST:
+      // A window's own answer (nonzero) wins over the paint manager's.
+      if (const LRESULT own = window.OnNcHitTest(pt)) {
+        *result = own;
+        return true;
+      }
+      break;
     default: break;
   }
   return false;

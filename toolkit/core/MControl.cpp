@@ -116,6 +116,8 @@ void MControl::SetVisible(int show, int update) {
   SetControlVisible(show);
   // Also when hiding: what lay beneath must be painted again.
   if (update && m_parent != nullptr) m_parent->OnControlUpdate(m_rect, 1, this);
+  // A tip of this control or of one inside it goes with it.
+  if (!show && m_manager != nullptr) m_manager->CheckTooltipControl();
 }
 
 int MControl::IsParentVisible() const {
@@ -132,6 +134,7 @@ void MControl::SetEnabled(int enabled) {
   if ((enabled != 0) == (m_enabled != 0)) return;
   SetControlEnabled(enabled);
   if (m_visible && m_parent != nullptr) m_parent->OnControlUpdate(m_rect, 1, this);
+  if (m_manager != nullptr) m_manager->CheckTooltipControl();
 }
 
 int MControl::IsFocusControl() const {
@@ -285,11 +288,14 @@ int MControl::OnMouseMove(UINT flags, CPoint pt) {
     if (m_pressedInside) return m_hotChild->OnMouseMove(flags, cp);
   }
   m_hotChild = nullptr;
-  if (m_manager != nullptr && (!m_tooltip.empty() || !m_cutTexts.empty()) && PtInRect(pt) &&
-      OnCheckMouseResponse(flags, pt) && m_manager->GetTooltipOwner() != m_id) {
+  if (m_manager != nullptr && m_manager->GetTooltipControl() == this && PtInRect(pt)) {
+    m_manager->ConfirmTooltip(this);
+  } else if (m_manager != nullptr && (!m_tooltip.empty() || !m_cutTexts.empty()) && PtInRect(pt) &&
+             OnCheckMouseResponse(flags, pt) && m_manager->GetTooltipControl() != this) {
     const CString tip = GetHoverTip(&pt);
     m_manager->SetTooltip(tip.c_str(), m_rect);
     m_manager->SetTooltipOwner(m_id);
+    m_manager->SetTooltipControl(this);
   }
   OnControlSetCursor(flags, pt);
   int result = OnControlMouseMove(flags, pt);

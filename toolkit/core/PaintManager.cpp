@@ -195,6 +195,7 @@ void PaintManager::ClearAllControls() {
 
 void PaintManager::ForgetControl(MControl* control) {
   if (m_editor != nullptr && m_editor->GetHost() == control) m_editor->Detach();
+  if (m_tooltipControl == control) ClearTooltip();
   if (m_hover == control) m_hover = nullptr;
   if (m_focus == control) m_focus = nullptr;
   std::erase(m_clients, control);
@@ -335,6 +336,23 @@ void PaintManager::SetTooltip(const wchar_t* text, CRect) {
 void PaintManager::ClearTooltip() {
   if (m_tooltip) m_tooltip->Hide();
   m_tooltipOwner = 0;
+  m_tooltipControl = nullptr;
+}
+
+void PaintManager::CheckTooltipControl() {
+  // Only the window's thread touches controls; the timer thread's redraw
+  // requests leave it to the next one.
+  if (!IsWindowThread() || m_tooltipControl == nullptr) return;
+  if (!m_tooltipControl->IsVisible() || !m_tooltipControl->IsParentVisible() ||
+      m_tooltipControl->IsEnabled() != m_tooltipEnabled) {
+    ClearTooltip();
+  }
+}
+
+void PaintManager::SetTooltipControl(MControl* control) {
+  m_tooltipControl = control;
+  m_tooltipEnabled = control != nullptr ? control->IsEnabled() : 1;
+  m_tooltipSeen = control != nullptr;
 }
 
 CString PaintManager::GetTooltipText() const {
@@ -691,7 +709,13 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_SHOWWINDOW:
       SuspendTimers(wParam == 0 ? 1 : 0);
+      // A window coming up (a drop-down, a menu, a dialog) covers whatever a
+      // tip was about.
+      if (wParam != 0) TooltipWnd::HideAllTips();
+      else ClearTooltip();
       break;
+    case WM_NCHITTEST:
+      return OnNcHitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
     default:
       break;
   }
@@ -787,6 +811,7 @@ LRESULT PaintManager::OnControlUpdate(CRect rect, int redraw, MControl* control)
   // A page or panel hidden around an open editor closes it. Requests from
   // the multimedia timer's thread leave that to the window's thread.
   if (IsWindowThread() && m_editor != nullptr) m_editor->CheckHostShowing();
+  CheckTooltipControl();
   if (!m_initialised.load()) return 0;
   CRect region = rect;
   bool met = false;
@@ -827,6 +852,57 @@ void PaintManager::InvalidateRect(CRect rect, int) {
 }
 
 int PaintManager::OnMouseMove(UINT flags, CPoint pt) {
+  // A tip hidden from outside (another window's tip, a pop-up) is forgotten,
+  // so that its control can show it again.
+  if (m_tooltipControl != nullptr && (!m_tooltip || !m_tooltip->IsShown())) ClearTooltip();
+  m_tooltipSeen = false;
+  const int result = RouteMouseMove(flags, pt);
+  // The pointer left the control whose tip shows (a label's cut text is
+  // found by its rectangle: labels take no moves).
+  if (m_tooltipControl != nullptr && !m_tooltipSeen && CutTextAt(pt) != m_tooltipControl) ClearTooltip();
+  return result;
+}
+
+MControl* PaintManager::TopControlAt(CPoint pt) {
+  MControl* top = nullptr;
+  for (MControl* c : m_controls) {
+    if (c->IsVisible() && c->GetRresponse() && c->PtInRect(pt)) top = c;
+  }
+  return top;
+}
+
+bool PaintManager::TakesPressAt(CPoint pt) {
+  for (MControl* c : m_controls) {
+    if (c->IsVisible() && c->GetRresponse() && c->PtInRect(pt) && c->OnCheckMouseResponse(0, pt)) return true;
+  }
+  return false;
+}
+
+LRESULT PaintManager::OnNcHitTest(CPoint screenPt) {
+  if (m_hwnd == nullptr) return LRESULT(HTNOWHERE);
+  POINT p = screenPt;
+  platform::ScreenToClient(m_hwnd, &p);
+  const CPoint pt(p);
+  const CRect client = GetClientRect();
+  if (!client.PtInRect(pt)) return LRESULT(HTCLIENT);
+  if (TakesPressAt(pt)) return LRESULT(HTCLIENT);
+  if (!platform::IsZoomed(m_hwnd)) {
+    const bool left = pt.x < client.left + kResizeBorder, right = pt.x >= client.right - kResizeBorder;
+    const bool top = pt.y < client.top + kResizeBorder, bottom = pt.y >= client.bottom - kResizeBorder;
+    if (top && left) return LRESULT(HTTOPLEFT);
+    if (top && right) return LRESULT(HTTOPRIGHT);
+    if (bottom && left) return LRESULT(HTBOTTOMLEFT);
+    if (bottom && right) return LRESULT(HTBOTTOMRIGHT);
+    if (left) return LRESULT(HTLEFT);
+    if (right) return LRESULT(HTRIGHT);
+    if (top) return LRESULT(HTTOP);
+    if (bottom) return LRESULT(HTBOTTOM);
+  }
+  if (m_wndDrag && m_captionRect.PtInRect(pt)) return LRESULT(HTCAPTION);
+  return LRESULT(HTCLIENT);
+}
+
+int PaintManager::RouteMouseMove(UINT flags, CPoint pt) {
   if (!m_tracking && m_hwnd != nullptr) {
     TRACKMOUSEEVENT tme;
     tme.dwFlags = TME_HOVER | TME_LEAVE;
@@ -835,9 +911,11 @@ int PaintManager::OnMouseMove(UINT flags, CPoint pt) {
     m_tracking = platform::TrackMouseEvent(&tme) ? 1 : 0;
   }
   // A control hidden since the last move (the page a tab switch left) no
-  // longer holds the pointer, even where its rectangle still lies.
+  // longer holds the pointer, even where its rectangle still lies; nor does
+  // one that another control now covers at the point (a full-window
+  // background under a page), unless it holds a press.
   if (m_hover != nullptr && m_hover->IsVisible() && m_hover->PtInRect(pt) && m_hover->OnCheckMouseResponse(flags, pt) &&
-      m_tracking) {
+      m_tracking && (m_pressInProgress || TopControlAt(pt) == m_hover)) {
     m_hover->OnMouseMove(flags, pt);
     return 1;
   }
@@ -860,6 +938,7 @@ int PaintManager::OnMouseMove(UINT flags, CPoint pt) {
       const CString tip = cut->GetHoverTip(&pt);
       SetTooltip(tip.c_str(), cut->GetRect());
       m_tooltipOwner = cut->GetControlID();
+      SetTooltipControl(cut);
     }
   }
   return 1;
@@ -1004,6 +1083,7 @@ int PaintManager::OnMouseWheel(UINT, int delta, CPoint screenPt) {
 int PaintManager::OnNcActivate(int active) {
   m_active = active;
   if (!active) {
+    ClearTooltip();
     m_tracking = 0;
     ReleaseCapture();
     m_dblClkSeen = 0;

@@ -141,6 +141,17 @@ class PaintManager : public CMTimer {
   void ClearTooltip();
   UINT GetTooltipOwner() const { return m_tooltipOwner; }
   void SetTooltipOwner(UINT id) { m_tooltipOwner = id; }
+  // The control whose tooltip shows. The tip lives while the pointer stays
+  // on it: a move that does not reach it (ConfirmTooltip), hiding it or
+  // changing whether it is enabled clears the tip.
+  void SetTooltipControl(MControl* control);
+  // Clears the tip when its control (or a parent) is hidden, or was enabled
+  // or disabled since the tip came up. Controls call it when they change.
+  void CheckTooltipControl();
+  MControl* GetTooltipControl() const { return m_tooltipControl; }
+  void ConfirmTooltip(MControl* control) {
+    if (control == m_tooltipControl) m_tooltipSeen = true;
+  }
   TooltipWnd* GetToolTipWnd() const { return m_tooltip.get(); }
   CString GetTooltipText() const;
   // The text editor open in this window, which sees every message first
@@ -225,6 +236,15 @@ class PaintManager : public CMTimer {
   int OnNcActivate(int active);
   int OnKeyDown(UINT vk, LPARAM lParam);
   int OnGetMinMaxInfo(MINMAXINFO* info);
+  // The window's answer to WM_NCHITTEST (screen point): HTCLIENT where a
+  // control takes a press; elsewhere the edges (HTLEFT ... HTBOTTOMRIGHT, a
+  // band of kResizeBorder pixels, not while maximised) and then, with window
+  // drag on, the caption rect (HTCAPTION).
+  LRESULT OnNcHitTest(CPoint screenPt);
+  // Whether a top-level control takes a press at this client point: shown,
+  // with mouse response, containing it and accepting it.
+  bool TakesPressAt(CPoint pt);
+  static constexpr int kResizeBorder = 6;
   void OnPaint();
   // Paints the rectangle into the back buffer as a paint cycle does (steps
   // 2 to 5), without presenting. The benchmark measures this.
@@ -236,6 +256,10 @@ class PaintManager : public CMTimer {
   MControl* CutTextAt(CPoint pt);
 
  private:
+  int RouteMouseMove(UINT flags, CPoint pt);
+  // The control a move at pt makes the hover control: the last shown
+  // top-level control with mouse response that contains it.
+  MControl* TopControlAt(CPoint pt);
   // The shared part of a press: the hover control under the point, focus,
   // the press itself and capture. True when a control took the press.
   bool PressHover(UINT flags, CPoint pt, bool right);
@@ -300,6 +324,9 @@ class PaintManager : public CMTimer {
   MControl* m_hover = nullptr;
   MControl* m_focus = nullptr;
   UINT m_tooltipOwner = 0;
+  MControl* m_tooltipControl = nullptr;
+  int m_tooltipEnabled = 1;   // whether that control was enabled when its tip came up
+  bool m_tooltipSeen = false;  // the current move reached that control
   std::unique_ptr<TooltipWnd> m_tooltip;
   TextEditor* m_editor = nullptr;
   std::atomic<std::thread::id> m_thread{};  // the window's thread, from Init

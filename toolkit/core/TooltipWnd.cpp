@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/draw/Canvas.h"
 #include "platform/window/Window.h"
@@ -38,9 +39,36 @@ platform::FontSpec TipFont() {
 
 }  // namespace
 
-TooltipWnd::TooltipWnd(Style style) : m_style(style) {}
+namespace {
+// The tips of the process; windows and their tips live on the window thread.
+std::vector<TooltipWnd*>& LiveTips() {
+  static std::vector<TooltipWnd*> tips;
+  return tips;
+}
+}  // namespace
 
-TooltipWnd::~TooltipWnd() = default;
+TooltipWnd::TooltipWnd(Style style) : m_style(style) {
+  if (m_style == Style::Tip) LiveTips().push_back(this);
+}
+
+TooltipWnd::~TooltipWnd() { std::erase(LiveTips(), this); }
+
+void TooltipWnd::HideAllTips() {
+  for (TooltipWnd* tip : LiveTips()) tip->Hide();
+}
+
+CString TooltipWnd::ShownTipText() {
+  for (TooltipWnd* tip : LiveTips()) {
+    if (tip->IsShown()) return tip->GetText();
+  }
+  return CString();
+}
+
+int TooltipWnd::CountShownTips() {
+  int shown = 0;
+  for (TooltipWnd* tip : LiveTips()) shown += tip->IsShown() ? 1 : 0;
+  return shown;
+}
 
 const wchar_t* TooltipWnd::GetWindowClassName() const { return LookOf(m_style).className; }
 
@@ -53,6 +81,11 @@ bool TooltipWnd::CreateTip(HWND owner) {
 
 void TooltipWnd::ShowTip(const CString& text, CPoint screenPt) {
   if (m_hWnd == nullptr) return;
+  if (m_style == Style::Tip) {
+    for (TooltipWnd* other : LiveTips()) {
+      if (other != this) other->Hide();
+    }
+  }
   const Look& look = LookOf(m_style);
   m_text = text;
   const int maxWidth = GetMaxWidth();

@@ -29,6 +29,12 @@ class TooltipWnd : public MWindow {
   Style GetStyle() const { return m_style; }
   // The width at which the text wraps.
   int GetMaxWidth() const;
+  // Hides every tip of the process (window thread). Only one tip shows at a
+  // time: showing one hides the others.
+  static void HideAllTips();
+  static int CountShownTips();
+  // The text of a tip on screen; empty when none shows.
+  static CString ShownTipText();
 
   static constexpr int kMaxWidth = 256;         // tip
   static constexpr int kBubbleMaxWidth = 300;   // bubble
