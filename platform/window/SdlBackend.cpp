@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,13 @@ void ApplyWindowClass() {
 
 SDL_Window* Native(const WindowRecord& w) { return static_cast<SDL_Window*>(w.native); }
 
+// A native length or position in logical pixels, rounded to nearest (sizes
+// and window positions; pointer positions round down through ToLogical).
+int LogicalLength(int physical) {
+  const double s = GetPixelScale();
+  return s == 1.0 ? physical : int(std::lround(physical / s));
+}
+
 HWND HwndOf(Uint32 windowId) {
   SDL_Window* win = SDL_GetWindowFromID(windowId);
   return win ? FindByNative(win) : nullptr;
@@ -109,6 +117,31 @@ int LogXError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
+}  // namespace
+
+int XftDpiFromResources(const std::string& resources) {
+  size_t at = 0;
+  while (at < resources.size()) {
+    size_t end = resources.find('\n', at);
+    if (end == std::string::npos) end = resources.size();
+    std::string line = resources.substr(at, end - at);
+    at = end + 1;
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string name = line.substr(0, colon);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    if (name != "Xft.dpi" && name != "*Xft.dpi" && name != "Xft*dpi") continue;
+    const char* value = line.c_str() + colon + 1;
+    char* stop = nullptr;
+    const double dpi = std::strtod(value, &stop);
+    if (stop == value || !(dpi >= 24 && dpi <= 960)) return 0;
+    return int(std::lround(dpi));
+  }
+  return 0;
+}
+
+namespace {
+
 class SdlBackend : public Backend {
  public:
   ~SdlBackend() override {
@@ -122,10 +155,30 @@ class SdlBackend : public Backend {
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");  // capture follows SetCapture only
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ApplyWindowClass();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // A Wayland session with XWayland beside it: X11 places windows and
+    // pop-ups where asked, which Wayland does not allow, so X11 is taken
+    // unless the user named a driver.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11Display = std::getenv("DISPLAY");
+    const bool both = wayland != nullptr && *wayland != '\0' && x11Display != nullptr && *x11Display != '\0';
+    if (both && std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      LogWindowSystem(std::string("window system: SDL could not start its video: ") + SDL_GetError());
+      return false;
+    }
     wakeEvent_ = SDL_RegisterEvents(1);
     const char* driver = SDL_GetCurrentVideoDriver();
     x11_ = driver != nullptr && std::strcmp(driver, "x11") == 0;
+    wayland_ = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+    if (both && x11_) {
+      LogWindowSystem(std::string("window system: Wayland session (") + wayland + "), using XWayland on " + x11Display);
+    }
+    if (wayland_) {
+      // Wayland has no window surface of its own: SDL presents the surface
+      // through a texture of its renderer, which the hint above turned off.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+      LogWindowSystem("window system: native Wayland; pop-ups are plain windows there");
+    }
     if (x11_) {
       wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
       if (wakeFd_ < 0) x11_ = false;  // SDL's own wait, as on other drivers
@@ -152,7 +205,12 @@ class SdlBackend : public Backend {
 
   bool CreateNative(WindowRecord& w) override {
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (w.popup) {
+    // SDL 2's Wayland pop-up asks the compositor for an xdg_popup without
+    // the grab the protocol requires, which ends the connection: a pop-up
+    // is a borderless window there.
+    if (w.popup && wayland_) {
+      flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    } else if (w.popup) {
       flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
                SDL_WINDOW_ALWAYS_ON_TOP;
     } else {
@@ -162,10 +220,21 @@ class SdlBackend : public Backend {
       if (w.exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR;
     }
     std::string title = ToUtf8(w.title);
-    SDL_Window* win = SDL_CreateWindow(title.c_str(), w.rect.left, w.rect.top,
-                                       std::max(1, w.rect.right - w.rect.left),
-                                       std::max(1, w.rect.bottom - w.rect.top), flags);
-    if (!win) return false;
+    const RECT r = ToPhysical(w.rect);
+    SDL_Window* win = SDL_CreateWindow(title.c_str(), r.left, r.top, std::max(1, r.right - r.left),
+                                       std::max(1, r.bottom - r.top), flags);
+    if (!win) {
+      LogWindowSystem(std::string("window system: SDL could not create a window: ") + SDL_GetError());
+      return false;
+    }
+    // A window without a surface would be an invisible window that takes
+    // no input: refused at once, with the reason.
+    if (SDL_GetWindowSurface(win) == nullptr) {
+      LogWindowSystem(std::string("window system: no surface to draw the window on (") +
+                      (SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?") + "): " + SDL_GetError());
+      SDL_DestroyWindow(win);
+      return false;
+    }
     w.native = win;
     if (x11_ && display_ == nullptr) {
       // The connection SDL's windows live on, polled by Wait.
@@ -185,9 +254,17 @@ class SdlBackend : public Backend {
 
   void SetBounds(WindowRecord& w) override {
     w.surface.Reset();
-    SDL_SetWindowPosition(Native(w), w.rect.left, w.rect.top);
-    SDL_SetWindowSize(Native(w), std::max(1, w.rect.right - w.rect.left),
-                      std::max(1, w.rect.bottom - w.rect.top));
+    // At a pixel scale that is not whole, a native size and the logical size
+    // it gives may not map back onto each other exactly: a native size that
+    // already means the logical one is kept, or the two would chase each
+    // other one pixel at a time.
+    const RECT r = ToPhysical(w.rect);
+    int x = 0, y = 0, cx = 0, cy = 0;
+    SDL_GetWindowPosition(Native(w), &x, &y);
+    SDL_GetWindowSize(Native(w), &cx, &cy);
+    if (LogicalLength(x) != w.rect.left || LogicalLength(y) != w.rect.top) SDL_SetWindowPosition(Native(w), r.left, r.top);
+    if (LogicalLength(cx) != w.rect.right - w.rect.left || LogicalLength(cy) != w.rect.bottom - w.rect.top)
+      SDL_SetWindowSize(Native(w), std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
   }
 
   void SetVisible(WindowRecord& w, bool visible, bool activate) override {
@@ -226,7 +303,12 @@ class SdlBackend : public Backend {
     // The surface has no alpha the desktop uses, so premultiplied pixels
     // show as if over black: exactly the opaque fallback.
     SDL_Surface* s = SDL_GetWindowSurface(Native(w));
-    if (!s) return;
+    if (!s) {
+      if (!w.presentFailed) LogWindowSystem(std::string("window system: nothing shown, no window surface: ") + SDL_GetError());
+      w.presentFailed = true;
+      return;
+    }
+    w.presentFailed = false;
     RECT r = IntersectRect(area, RECT{0, 0, s->w, s->h});
     if (IsRectEmpty(r)) return;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
@@ -294,6 +376,26 @@ class SdlBackend : public Backend {
 
   bool PerPixelAlpha() override { return false; }
 
+  // The RESOURCE_MANAGER property of the root window as Xlib read it when
+  // the connection opened: "Xft.dpi:\t192" among other lines.
+  int XftDpi() override {
+    if (!x11_) return 0;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 0;
+    int dpi = 0;
+    if (const char* resources = XResourceManagerString(display)) dpi = XftDpiFromResources(resources);
+    XCloseDisplay(display);
+    return dpi;
+  }
+
+  // The Wayland compositor scales our windows to its output by itself (they
+  // are not made SDL_WINDOW_ALLOW_HIGHDPI): to the program the scale is 1.
+  float OutputScale() override { return wayland_ ? 1.0f : 0.0f; }
+
+  void SetMinimumSize(WindowRecord& w, int cx, int cy) override {
+    SDL_SetWindowMinimumSize(Native(w), std::max(1, cx), std::max(1, cy));
+  }
+
   uint64_t Now() override {
     using namespace std::chrono;
     return uint64_t(duration_cast<milliseconds>(steady_clock::now() - start_).count());
@@ -357,9 +459,9 @@ class SdlBackend : public Backend {
     if (IsDraggingWindow()) {
       int gx = 0, gy = 0;
       SDL_GetGlobalMouseState(&gx, &gy);
-      return POINT{gx, gy};
+      return ToLogical(POINT{gx, gy});
     }
-    POINT p{x, y};
+    POINT p = ToLogical(POINT{x, y});
     if (hwnd) ClientToScreen(hwnd, &p);
     return p;
   }
@@ -412,14 +514,15 @@ class SdlBackend : public Backend {
             if (IsDraggingWindow()) break;  // our own moves, possibly stale
             RECT r;
             GetWindowRect(hwnd, &r);
-            InputNativeBounds(hwnd, RECT{e.window.data1, e.window.data2, e.window.data1 + (r.right - r.left),
-                                         e.window.data2 + (r.bottom - r.top)});
+            const int x = LogicalLength(e.window.data1), y = LogicalLength(e.window.data2);
+            InputNativeBounds(hwnd, RECT{x, y, x + (r.right - r.left), y + (r.bottom - r.top)});
             break;
           }
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             RECT r;
             GetWindowRect(hwnd, &r);
-            InputNativeBounds(hwnd, RECT{r.left, r.top, r.left + e.window.data1, r.top + e.window.data2});
+            InputNativeBounds(hwnd, RECT{r.left, r.top, r.left + LogicalLength(e.window.data1),
+                                         r.top + LogicalLength(e.window.data2)});
             // SDL makes a new window surface after a resize, even one we asked
             // for: whatever was presented before is gone.
             InputExposed(hwnd);
@@ -478,7 +581,7 @@ class SdlBackend : public Backend {
         if (delta == 0) return;
         int gx = 0, gy = 0;
         SDL_GetGlobalMouseState(&gx, &gy);
-        POINT p{gx, gy};
+        POINT p = ToLogical(POINT{gx, gy});
         if (SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
           // Drivers without a global pointer report it relative to the window.
           SDL_GetMouseState(&gx, &gy);
@@ -515,6 +618,7 @@ class SdlBackend : public Backend {
   Uint32 focusWindowId_ = 0;  // the last of our windows (not a pop-up) that had the focus
   Uint32 wakeEvent_ = 0;
   bool x11_ = false;            // SDL's x11 driver: Wait polls the connection and wakeFd_
+  bool wayland_ = false;        // SDL's native Wayland driver
   int wakeFd_ = -1;             // eventfd written by Wake from any thread
   Display* display_ = nullptr;  // SDL's X connection, from the first window
   std::thread::id thread_;
