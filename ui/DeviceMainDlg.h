@@ -34,6 +34,7 @@
 #include "device/ModelDefaults.h"
 #include "platform/DeviceChange.h"
 #include "store/KeyRecord.h"
+#include "toolkit/core/CSize.h"
 #include "toolkit/core/MDialog.h"
 #include "toolkit/core/MTabLayout.h"
 #include "ui/pages/DevicePage.h"
@@ -136,6 +137,13 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   // --- Geometry -----------------------------------------------------------------
   static constexpr int kWidth = 1300;
   static constexpr int kHeight = 788;
+  // The smallest the user may make the window: the caption, the tab strip
+  // and the footer keep their size, and the pages still fit beside them.
+  static constexpr int kMinWidth = 1040;
+  static constexpr int kMinHeight = 630;
+  // The top-left corner of the configuration pages.
+  static constexpr int kPageLeft = 180;
+  static constexpr int kPageTop = 80;
   static constexpr int kTabCount = 6;
   static constexpr int kLightingTabIndex = 4;
 
@@ -358,6 +366,7 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   void ApplyTrayAvailability();
   void HideOrMinimise();
   void LayoutFooter();
+  void LayoutModelPicture();
   void SnapshotForWorker(WindowMirror& mirror);
   DUI::LRESULT HandleWindowMessage(DUI::UINT msg, DUI::WPARAM wParam, DUI::LPARAM lParam);
   // Hands a key or button message to the raw-input listener; true when the
@@ -397,6 +406,7 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   int m_modelLoads = 0;
   std::vector<KeyRecord> m_defaultKeys;
   std::vector<ModelButton> m_modelButtons;
+  DUI::CSize m_modelPictureSize;  // of the shown model's picture; empty without one
   std::wstring m_profileName;
 
   // Controls of this window (DeviceMainDef's share of them).
