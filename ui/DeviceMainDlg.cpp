@@ -311,6 +311,8 @@ void DeviceMainDlg::InitUI(CRect client) {
   m_background->SetImage(L"main_bkg.png", 1);
   m_background->SetShowMode(ShowModeFrame, 20);
   m_modelPicture = Attach<MPicture>(this, nullptr, kModelPicture, CRect(), 0, 1);
+  // Stretched to its place, which grows and shrinks with the pages.
+  m_modelPicture->SetShowMode(ShowModeStretch, 0);
   m_captionBand = Attach<MPicture>(this, nullptr, kCaptionBand, CRect(), 1, 1);
   m_captionBand->SetImage(L"img_area_caption.png", 1);
   m_captionBand->SetShowMode(ShowModeStretch, 0);
