@@ -24,6 +24,11 @@
 // Pop-ups (WS_POPUP with WS_EX_TOOLWINDOW or WS_EX_NOACTIVATE: menus,
 // tooltips, on-screen messages) are SDL_WINDOW_POPUP_MENU windows, which the
 // X11 driver makes override-redirect so they appear exactly where placed.
+// Native Wayland lets no client place a window, and SDL 2's pop-up there
+// breaks the protocol: menus and drop-downs get no window of their own but
+// are drawn over the window that owns them (drawnInOwner), which composites
+// them when it presents and passes them the pointer where they lie; other
+// pop-ups (tooltips, on-screen messages) are plain borderless windows.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -45,6 +50,7 @@
 #include "platform/Text.h"
 #include "platform/window/KeyTable.h"
 #include "platform/window/WindowBackend.h"
+#include "platform/window/WindowSystem.h"
 
 namespace platform {
 
@@ -177,7 +183,7 @@ class SdlBackend : public Backend {
       // Wayland has no window surface of its own: SDL presents the surface
       // through a texture of its renderer, which the hint above turned off.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
-      LogWindowSystem("window system: native Wayland; pop-ups are plain windows there");
+      LogWindowSystem("window system: native Wayland; menus and drop-downs are drawn inside their window");
     }
     if (x11_) {
       wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -204,6 +210,10 @@ class SdlBackend : public Backend {
   WindowBackend Kind() const override { return WindowBackend::Sdl; }
 
   bool CreateNative(WindowRecord& w) override {
+    if (wayland_ && w.popup && IsDismissableStyle(w.style, w.exStyle) && HostLocked(w) != nullptr) {
+      w.drawnInOwner = true;  // keeps its surface: the pixels the owner shows
+      return true;
+    }
     Uint32 flags = SDL_WINDOW_HIDDEN;
     // SDL 2's Wayland pop-up asks the compositor for an xdg_popup without
     // the grab the protocol requires, which ends the connection: a pop-up
@@ -248,11 +258,16 @@ class SdlBackend : public Backend {
   }
 
   void DestroyNative(WindowRecord& w) override {
+    if (w.drawnInOwner) RepaintHostLocked(w);
     if (w.native) SDL_DestroyWindow(Native(w));
     w.native = nullptr;
   }
 
   void SetBounds(WindowRecord& w) override {
+    if (w.drawnInOwner) {
+      RepaintHostLocked(w);
+      return;
+    }
     w.surface.Reset();
     // At a pixel scale that is not whole, a native size and the logical size
     // it gives may not map back onto each other exactly: a native size that
@@ -268,6 +283,10 @@ class SdlBackend : public Backend {
   }
 
   void SetVisible(WindowRecord& w, bool visible, bool activate) override {
+    if (w.drawnInOwner) {
+      RepaintHostLocked(w);
+      return;
+    }
     if (!visible) {
       SDL_HideWindow(Native(w));
       return;
@@ -277,18 +296,25 @@ class SdlBackend : public Backend {
     if (activate) SDL_RaiseWindow(Native(w));
   }
 
-  void SetTitle(WindowRecord& w) override { SDL_SetWindowTitle(Native(w), ToUtf8(w.title).c_str()); }
+  void SetTitle(WindowRecord& w) override {
+    if (w.native) SDL_SetWindowTitle(Native(w), ToUtf8(w.title).c_str());
+  }
   void SetBordered(WindowRecord& w, bool bordered) override {
-    SDL_SetWindowBordered(Native(w), bordered ? SDL_TRUE : SDL_FALSE);
+    if (w.native) SDL_SetWindowBordered(Native(w), bordered ? SDL_TRUE : SDL_FALSE);
   }
   void Raise(WindowRecord& w) override {
-    if (w.visible) SDL_RaiseWindow(Native(w));
+    if (w.drawnInOwner) RepaintHostLocked(w);
+    else if (w.visible) SDL_RaiseWindow(Native(w));
   }
-  void Minimize(WindowRecord& w) override { SDL_MinimizeWindow(Native(w)); }
-  void SetOpacity(WindowRecord& w, float opacity) override { SDL_SetWindowOpacity(Native(w), opacity); }
+  void Minimize(WindowRecord& w) override {
+    if (w.native) SDL_MinimizeWindow(Native(w));
+  }
+  void SetOpacity(WindowRecord& w, float opacity) override {
+    if (w.native) SDL_SetWindowOpacity(Native(w), opacity);
+  }
 
   void SetIcon(WindowRecord& w, const Bitmap& icon) override {
-    if (icon.IsEmpty()) return;
+    if (icon.IsEmpty() || !w.native) return;
     Bitmap straight = icon;
     for (int y = 0; y < straight.Height(); ++y)
       for (int x = 0; x < straight.Width(); ++x) straight.Row(y)[x] = Unpremultiply(straight.Row(y)[x]);
@@ -300,6 +326,11 @@ class SdlBackend : public Backend {
   }
 
   void Present(WindowRecord& w, const Bitmap& src, const RECT& area, bool) override {
+    if (w.drawnInOwner) {
+      w.surface.CopyFrom(src, area.left, area.top, area);
+      RepaintHostLocked(w);
+      return;
+    }
     // The surface has no alpha the desktop uses, so premultiplied pixels
     // show as if over black: exactly the opaque fallback.
     SDL_Surface* s = SDL_GetWindowSurface(Native(w));
@@ -327,12 +358,14 @@ class SdlBackend : public Backend {
       SDL_ConvertPixels(r.right - r.left, r.bottom - r.top, SDL_PIXELFORMAT_ARGB8888, from, src.Stride(),
                         format, to, s->pitch);
     }
+    if (wayland_ && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)) DrawOwnedPopupsLocked(w, s, r);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
     SDL_UpdateWindowSurfaceRects(Native(w), &rect, 1);
   }
 
   Bitmap Capture(WindowRecord& w) override {
+    if (w.drawnInOwner) return w.surface;
     SDL_Surface* s = SDL_GetWindowSurface(Native(w));
     Bitmap out;
     if (!s || !out.Create(s->w, s->h)) return out;
@@ -393,7 +426,7 @@ class SdlBackend : public Backend {
   float OutputScale() override { return wayland_ ? 1.0f : 0.0f; }
 
   void SetMinimumSize(WindowRecord& w, int cx, int cy) override {
-    SDL_SetWindowMinimumSize(Native(w), std::max(1, cx), std::max(1, cy));
+    if (w.native) SDL_SetWindowMinimumSize(Native(w), std::max(1, cx), std::max(1, cy));
   }
 
   uint64_t Now() override {
@@ -452,6 +485,53 @@ class SdlBackend : public Backend {
   }
 
  private:
+  // --- Pop-ups drawn inside their owner (native Wayland) ---------------------------
+  // The window with a native surface a drawn-in pop-up shows on: its
+  // owner, or the owner's owner for a pop-up opened from a pop-up. Caller
+  // holds the system mutex.
+  static WindowRecord* HostLocked(const WindowRecord& w) {
+    WindowRecord* h = Find(w.owner);
+    for (int depth = 0; h != nullptr && h->drawnInOwner && depth < 16; ++depth) h = Find(h->owner);
+    return h != nullptr && h->native != nullptr ? h : nullptr;
+  }
+
+  // The host paints again where the pop-up lies (and lay: the whole
+  // client, as a pop-up that moved or hid leaves its old place too).
+  void RepaintHostLocked(const WindowRecord& w) {
+    WindowRecord* h = HostLocked(w);
+    if (h == nullptr) return;
+    h->invalid = ClientOf(*h);
+    if (h->queue) detail::Wake(*h->queue, this);
+  }
+
+  // Copies the host's visible drawn-in pop-ups over the presented area of
+  // its surface, the front-most last.
+  void DrawOwnedPopupsLocked(const WindowRecord& host, SDL_Surface* s, const RECT& area) {
+    for (auto it = S().zorder.rbegin(); it != S().zorder.rend(); ++it) {
+      const WindowRecord* p = Find(*it);
+      if (p == nullptr || !p->drawnInOwner || !p->visible || p->destroying || p->surface.IsEmpty()) continue;
+      if (HostLocked(*p) != &host) continue;
+      const int ox = ToPhysical(p->rect.left - host.rect.left), oy = ToPhysical(p->rect.top - host.rect.top);
+      const RECT at = IntersectRect(area, RECT{ox, oy, ox + p->surface.Width(), oy + p->surface.Height()});
+      for (int y = at.top; y < at.bottom; ++y) {
+        uint8_t* to = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch) + size_t(at.left) * 4;
+        std::memcpy(to, p->surface.Row(y - oy) + (at.left - ox), size_t(at.right - at.left) * 4);
+      }
+    }
+  }
+
+  // Whether a drawn-in pop-up lies under this point: the pointer is its,
+  // not the native window's the event came from.
+  bool DrawnPopupAt(POINT pt) {
+    if (!wayland_) return false;
+    std::lock_guard lock(S().mutex);
+    for (HWND h : S().zorder) {
+      const WindowRecord* p = Find(h);
+      if (p != nullptr && p->drawnInOwner && p->visible && !p->destroying && PtInRect(p->rect, pt)) return true;
+    }
+    return false;
+  }
+
   // Screen position of a pointer event. While a window is dragged by its
   // caption the window moves under the pointer, so window-relative
   // coordinates would lag: the global position is read instead.
@@ -553,7 +633,8 @@ class SdlBackend : public Backend {
       }
       case SDL_MOUSEMOTION: {
         HWND hwnd = HwndOf(e.motion.windowID);
-        InputMouseMove(hwnd, ScreenPoint(hwnd, e.motion.x, e.motion.y));
+        const POINT pt = ScreenPoint(hwnd, e.motion.x, e.motion.y);
+        InputMouseMove(DrawnPopupAt(pt) ? nullptr : hwnd, pt);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -568,7 +649,8 @@ class SdlBackend : public Backend {
           case SDL_BUTTON_X2: b = MouseButton::X2; break;
           default: return;
         }
-        InputMouseButton(hwnd, b, e.type == SDL_MOUSEBUTTONDOWN, ScreenPoint(hwnd, e.button.x, e.button.y),
+        const POINT pt = ScreenPoint(hwnd, e.button.x, e.button.y);
+        InputMouseButton(DrawnPopupAt(pt) ? nullptr : hwnd, b, e.type == SDL_MOUSEBUTTONDOWN, pt,
                          EventTime(e.button.timestamp));
         break;
       }
@@ -587,7 +669,7 @@ class SdlBackend : public Backend {
           SDL_GetMouseState(&gx, &gy);
           p = ScreenPoint(hwnd, gx, gy);
         }
-        InputWheel(hwnd, delta, p);
+        InputWheel(DrawnPopupAt(p) ? nullptr : hwnd, delta, p);
         break;
       }
       case SDL_KEYDOWN:

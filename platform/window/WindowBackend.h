@@ -58,6 +58,10 @@ struct WindowRecord {
   void* native = nullptr;  // the backend's window
   Bitmap surface;          // what the window shows (headless)
   bool presentFailed = false;  // the last present found no native surface (logged once)
+  // A menu or drop-down with no window of its own: its pixels (surface)
+  // are drawn over its owner's where the window system cannot place a
+  // pop-up (native Wayland).
+  bool drawnInOwner = false;
 };
 
 class Backend {
