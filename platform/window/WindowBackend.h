@@ -62,6 +62,7 @@ struct WindowRecord {
   // are drawn over its owner's where the window system cannot place a
   // pop-up (native Wayland).
   bool drawnInOwner = false;
+  int minWidth = 0, minHeight = 0;  // the smallest client the user may give it (SetWindowMinSize)
 };
 
 class Backend {

@@ -90,6 +90,8 @@ bool SetWindowMinSize(HWND hwnd, int cx, int cy) {
   std::lock_guard lock(S().mutex);
   WindowRecord* w = Find(hwnd);
   if (!w) return false;
+  w->minWidth = cx;
+  w->minHeight = cy;
   S().backend->SetMinimumSize(*w, ToPhysical(cx), ToPhysical(cy));
   return true;
 }

@@ -163,4 +163,32 @@ TEST_F(PixelScaleTest, RectanglesRoundSoThatNeighboursStayNeighbours) {
   EXPECT_FALSE(SetPixelScale(20.0f));
 }
 
+TEST_F(PixelScaleTest, ANativeSizeBelowTheMinimumIsTakenBackToIt) {
+  Recorder rec;
+  HWND h = Make(rec, RECT{100, 100, 500, 400}, WS_VISIBLE | WS_THICKFRAME);
+  ASSERT_TRUE(SetWindowMinSize(h, 300, 200));
+  struct Case {
+    const char* what;
+    RECT native;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {"larger is taken", {100, 100, 600, 450}, {100, 100, 600, 450}},
+      {"narrower is widened", {100, 100, 250, 450}, {100, 100, 400, 450}},
+      {"lower is heightened", {100, 100, 600, 150}, {100, 100, 600, 300}},
+      {"both, and moved", {50, 60, 100, 80}, {50, 60, 350, 260}},
+  };
+  for (const Case& c : cases) {
+    detail::InputNativeBounds(h, c.native);
+    PumpPendingMessages();
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, c.expected.left) << c.what;
+    EXPECT_EQ(r.top, c.expected.top) << c.what;
+    EXPECT_EQ(r.right, c.expected.right) << c.what;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.what;
+  }
+  EXPECT_FALSE(SetWindowMinSize(nullptr, 1, 1));
+}
+
 }  // namespace
