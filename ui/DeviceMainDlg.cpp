@@ -414,8 +414,14 @@ void DeviceMainDlg::UISize(CRect client) {
   const int W = client.Width(), H = client.Height();
   // The pages scale with the height, as designed, unless the window is
   // narrower than the design's proportions: then with the width, so that
-  // no page reaches past the right edge.
-  if (H > 0 && W > 0) m_scale = std::min(float(H) / float(kHeight), float(W) / float(kWidth));
+  // no page reaches past the right edge. Below the design size the pages
+  // shrink by the room left beside the tab band and between the caption
+  // and the footer, which keep their size.
+  if (H > 0 && W > 0) {
+    m_scale = std::min({float(H) / float(kHeight), float(W) / float(kWidth),
+                        float(W - kPageLeft) / float(kWidth - kPageLeft),
+                        float(H - kPageTop - kPageBottomMargin) / float(kHeight - kPageTop - kPageBottomMargin)});
+  }
   if (m_background == nullptr) return;
   const auto scaled = [this](int v) { return int(float(v) * m_scale + 0.5f); };
 
@@ -440,7 +446,7 @@ void DeviceMainDlg::UISize(CRect client) {
   m_tabBackground->SetRect(CRect(1, 50, 120, H - 40));
   m_tabs->SetRect(CRect(60 - kTabWidth / 2, 75, 60 + kTabWidth / 2, 635));
 
-  const CRect pageRect(kPageLeft, kPageTop, W - 20, H - 50);
+  const CRect pageRect(kPageLeft, kPageTop, W - 20, H - kPageBottomMargin);
   for (int i = 0; i < 6; ++i) {
     m_pages[i]->SetRect(i == 0 ? CRect(20, 50, W - 20, H - 40) : pageRect);
   }

@@ -137,13 +137,17 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   // --- Geometry -----------------------------------------------------------------
   static constexpr int kWidth = 1300;
   static constexpr int kHeight = 788;
-  // The smallest the user may make the window: the caption, the tab strip
-  // and the footer keep their size, and the pages still fit beside them.
-  static constexpr int kMinWidth = 1040;
-  static constexpr int kMinHeight = 630;
+  // The smallest the user may make the window: the design size. Below it
+  // the pages' lists and callouts, whose rows and labels keep their size,
+  // would need scroll bars; a screen smaller than the design shows the
+  // whole window at a smaller pixel scale instead.
+  static constexpr int kMinWidth = kWidth;
+  static constexpr int kMinHeight = kHeight;
   // The top-left corner of the configuration pages.
   static constexpr int kPageLeft = 180;
   static constexpr int kPageTop = 80;
+  // Below the pages: their margin and the footer band.
+  static constexpr int kPageBottomMargin = 50;
   static constexpr int kTabCount = 6;
   static constexpr int kLightingTabIndex = 4;
 

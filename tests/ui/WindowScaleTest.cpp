@@ -119,10 +119,11 @@ TEST_F(WindowScaleTest, ANarrowWindowScalesItsPagesByTheWidth) {
   auto dlg = OpenPicked();
   dlg->GetTabs()->SetSelectItem(kDpiTabIndex);
   Pump();
-  platform::SetWindowPos(dlg->GetSafeHwnd(), nullptr, 0, 0, DeviceMainDlg::kMinWidth, 788,
-                         SWP_NOMOVE | SWP_NOZORDER);
+  // Narrower than the design (a window manager may insist): the room
+  // beside the tab band decides.
+  platform::SetWindowPos(dlg->GetSafeHwnd(), nullptr, 0, 0, 1040, 788, SWP_NOMOVE | SWP_NOZORDER);
   Pump();
-  const float s = float(DeviceMainDlg::kMinWidth) / 1300.0f;
+  const float s = float(1040 - 180) / float(1300 - 180);
   EXPECT_NEAR(dlg->GetScale(), s, 0.001f);
   // Nothing of the DPI page reaches past the page's right edge.
   const DUI::CRect page = dlg->GetPage(DeviceMainDlg::kDpiPage)->GetRect();
