@@ -154,10 +154,17 @@ class Session:
             raise Skipped("xrdb is not installed (scripts/install-deps.sh installs x11-xserver-utils)")
         subprocess.run(["xrdb", "-merge", "-nocpp"], input=text, text=True, env=self.env(), check=True, timeout=10)
 
-    def start(self, *args):
-        """Starts the program with the arguments; it ends with the session."""
+    def start(self, *args, env=None):
+        """Starts the program with the arguments (and env's variables over the
+        session's; None removes one); it ends with the session."""
         log = open(os.path.join(self.tmp, f"orvane-{len(self.procs)}.log"), "wb")
-        proc = subprocess.Popen([self.program(), *args], env=self.env(), stdout=log, stderr=subprocess.STDOUT)
+        environment = self.env()
+        for name, value in (env or {}).items():
+            if value is None:
+                environment.pop(name, None)
+            else:
+                environment[name] = value
+        proc = subprocess.Popen([self.program(), *args], env=environment, stdout=log, stderr=subprocess.STDOUT)
         log.close()
         self.procs.append(proc)
         return proc

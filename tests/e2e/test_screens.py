@@ -118,6 +118,16 @@ def test_200_percent_doubles_the_window_and_its_text(s):
               f"the DPI cards double: {ref_cards.w}x{ref_cards.h} at 100 %, {big_cards[0]}x{big_cards[1]} at 200 %")
 
 
+def test_a_wayland_session_with_xwayland_uses_xwayland_and_says_so(s):
+    # A Wayland display that is not there: were it taken, the program could
+    # not start. Without SDL_VIDEODRIVER it takes the X server beside it.
+    s.start("--simulate", env={"WAYLAND_DISPLAY": "wayland-orvane-none", "SDL_VIDEODRIVER": None})
+    e2e.wait_until(lambda: e2e.windows(s, steps.TITLE), f"the window \"{steps.TITLE}\" to map")
+    log_file = os.path.join(s.data_folder(), "orvane.log")
+    e2e.wait_until(lambda: os.path.exists(log_file) and "using XWayland" in open(log_file, errors="replace").read(),
+                   "the log to say XWayland is used")
+
+
 def test_maximised_pages_grow_with_the_window(s):
     steps.start_demo(s)
     tree, cards = open_dpi_page(s)
