@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -20,6 +22,7 @@
 #include "device/HidapiBackend.h"
 #include "device/simulator/SimulatedCatalog.h"
 #include "device/simulator/SimulatedHid.h"
+#include "platform/window/DisplayScale.h"
 #include "platform/window/Window.h"
 #include "shell/Environment.h"
 #include "shell/Log.h"
@@ -62,6 +65,38 @@ int Screenshot(ui::DeviceMainDlg& dlg, const MainRunOptions& options) {
 
 }  // namespace
 
+namespace {
+
+std::mutex g_lastLineLock;
+std::string g_lastLine;  // guarded by g_lastLineLock
+
+void SetLastWindowSystemLine(const std::string& line) {
+  std::lock_guard lock(g_lastLineLock);
+  g_lastLine = line;
+}
+
+std::string LastWindowSystemLine() {
+  std::lock_guard lock(g_lastLineLock);
+  return g_lastLine;
+}
+
+// The window's pixel scale: the desktop's scale, lowered until the design
+// fits the work area (the window manager's _NET_WORKAREA, else the screen).
+void ApplyDisplayScale() {
+  const platform::DesktopScaleHints hints = platform::ReadDesktopScaleHints();
+  const platform::DesktopScale desktop = platform::ChooseDesktopScale(hints);
+  RECT work{0, 0, 0, 0};
+  platform::GetWorkArea(&work);
+  const float scale =
+      platform::FitPixelScale(ui::DeviceMainDlg::kWidth, ui::DeviceMainDlg::kHeight, desktop.scale, work);
+  platform::SetPixelScale(scale);
+  shell::Log("display: desktop scale %g (%s), work area %dx%d at %d,%d, window scale %g", double(desktop.scale),
+             desktop.source.c_str(), int(work.right - work.left), int(work.bottom - work.top), int(work.left),
+             int(work.top), double(platform::GetPixelScale()));
+}
+
+}  // namespace
+
 void RunQueuedJobs(ui::DeviceMainDlg& dlg) {
   for (int guard = 0; guard < 64 && !dlg.Worker().Jobs().Empty(); ++guard) {
     dlg.Worker().Step();
@@ -94,11 +129,16 @@ int RunMainWindow(const MainRunOptions& options, SingleInstance* instance) {
   // The launcher's entry matches its windows by this class.
   platform::SetWindowClass(ORVANE_APP_ID);
   // What the window system survives (X errors about windows gone) goes to the log.
-  platform::SetWindowSystemLog([](const std::string& line) { shell::Log("%s", line.c_str()); });
+  platform::SetWindowSystemLog([](const std::string& line) {
+    shell::Log("%s", line.c_str());
+    SetLastWindowSystemLine(line);
+  });
   if (!platform::InitWindowSystem(screenshot ? platform::WindowBackend::Headless : platform::WindowBackend::Auto)) {
     std::fprintf(stderr, "orvane: no window system\n");
     return 1;
   }
+  // A screenshot is taken at the design's own pixels.
+  if (!screenshot) ApplyDisplayScale();
   auto clock = std::make_shared<RealClock>();
   ui::DeviceMainOptions window;
   window.clock = clock;
@@ -124,7 +164,12 @@ int RunMainWindow(const MainRunOptions& options, SingleInstance* instance) {
   window.host = &host;
   ui::DeviceMainDlg dlg(window);
   if (screenshot) return Screenshot(dlg, options);
-  if (dlg.CreateMain(options.hide ? 0 : 1) == nullptr) return 1;
+  if (dlg.CreateMain(options.hide ? 0 : 1) == nullptr) {
+    const std::string why = LastWindowSystemLine();
+    std::fprintf(stderr, "orvane: the window could not be shown%s%s\n", why.empty() ? "" : ": ", why.c_str());
+    shell::Log("the main window could not be created");
+    return 1;
+  }
   host.SetWindow(dlg.GetSafeHwnd());
   // The tray's About item (WM_COMMAND 102) shows the cable mouse's firmware.
   host.SetCableRelease([&dlg] { return dlg.GetCableRelease(); });

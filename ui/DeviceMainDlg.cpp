@@ -232,8 +232,17 @@ HWND DeviceMainDlg::CreateMain(int show) {
   std::wstring title = shell::ApplicationName();
   if (m_options.demo) title += L" (" + Text(kTextSimulated) + L")";
   // WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, shown by the loop.
-  HWND hwnd = Create(nullptr, title.c_str(), 0x96000000 & ~WS_VISIBLE, 0, CRect(0, 0, kWidth, kHeight));
+  // The design size, or the work area where that is smaller (the start-up
+  // code chose a pixel scale at which the design fits, unless the screen is
+  // smaller than even the smallest scale allows). Resizable from there
+  // down to the minimum.
+  RECT work{0, 0, kWidth, kHeight};
+  platform::GetWorkArea(&work);
+  const int width = std::max(1, std::min<int>(kWidth, work.right - work.left));
+  const int height = std::max(1, std::min<int>(kHeight, work.bottom - work.top));
+  HWND hwnd = Create(nullptr, title.c_str(), (0x96000000 | WS_THICKFRAME) & ~WS_VISIBLE, 0, CRect(0, 0, width, height));
   if (hwnd == nullptr) return nullptr;
+  GetPaintManager()->SetWindowMixSize(std::min(kMinWidth, width), std::min(kMinHeight, height));
   CenterWindow(nullptr);
   if (show != 0) ShowWindow(SW_SHOWNORMAL);
   return hwnd;
@@ -302,6 +311,8 @@ void DeviceMainDlg::InitUI(CRect client) {
   m_background->SetImage(L"main_bkg.png", 1);
   m_background->SetShowMode(ShowModeFrame, 20);
   m_modelPicture = Attach<MPicture>(this, nullptr, kModelPicture, CRect(), 0, 1);
+  // Stretched to its place, which grows and shrinks with the pages.
+  m_modelPicture->SetShowMode(ShowModeStretch, 0);
   m_captionBand = Attach<MPicture>(this, nullptr, kCaptionBand, CRect(), 1, 1);
   m_captionBand->SetImage(L"img_area_caption.png", 1);
   m_captionBand->SetShowMode(ShowModeStretch, 0);
@@ -408,7 +419,16 @@ void DeviceMainDlg::InitUI(CRect client) {
 
 void DeviceMainDlg::UISize(CRect client) {
   const int W = client.Width(), H = client.Height();
-  if (H > 0) m_scale = float(H) / float(kHeight);
+  // The pages scale with the height, as designed, unless the window is
+  // narrower than the design's proportions: then with the width, so that
+  // no page reaches past the right edge. Below the design size the pages
+  // shrink by the room left beside the tab band and between the caption
+  // and the footer, which keep their size.
+  if (H > 0 && W > 0) {
+    m_scale = std::min({float(H) / float(kHeight), float(W) / float(kWidth),
+                        float(W - kPageLeft) / float(kWidth - kPageLeft),
+                        float(H - kPageTop - kPageBottomMargin) / float(kHeight - kPageTop - kPageBottomMargin)});
+  }
   if (m_background == nullptr) return;
   const auto scaled = [this](int v) { return int(float(v) * m_scale + 0.5f); };
 
@@ -433,12 +453,14 @@ void DeviceMainDlg::UISize(CRect client) {
   m_tabBackground->SetRect(CRect(1, 50, 120, H - 40));
   m_tabs->SetRect(CRect(60 - kTabWidth / 2, 75, 60 + kTabWidth / 2, 635));
 
-  const CRect pageRect(180, 80, W - 20, H - 50);
+  const CRect pageRect(kPageLeft, kPageTop, W - 20, H - kPageBottomMargin);
   for (int i = 0; i < 6; ++i) {
     m_pages[i]->SetRect(i == 0 ? CRect(20, 50, W - 20, H - 40) : pageRect);
   }
   m_pages[6]->SetRect(CRect(1, 50, W - 1, H - 40));
   for (BuiltPage& p : m_devicePages) p.page->Layout(GetPage(p.container)->GetRect(), m_scale);
+
+  LayoutModelPicture();
 
   m_deviceList->SetRect(CRect(300, 200, W - 300, H - 100));
   const int emptyW = scaled(500), emptyH = scaled(80), emptyTop = scaled(200);
@@ -447,6 +469,18 @@ void DeviceMainDlg::UISize(CRect client) {
   m_emptyText->SetRect(empty);
   m_previous->SetRect(CRect(250, H / 2 - 12, 274, H / 2 + 12));
   m_next->SetRect(CRect(W - 274, H / 2 - 12, W - 250, H / 2 + 12));
+}
+
+// The model's picture stands where the button page's callouts point: at
+// its place on the design, moved and scaled as the pages are (from the
+// pages' corner at 180, 80).
+void DeviceMainDlg::LayoutModelPicture() {
+  if (m_modelPicture == nullptr || m_modelPictureSize.cx <= 0) return;
+  const auto x = [this](int v) { return kPageLeft + int(float(v - kPageLeft) * m_scale + 0.5f); };
+  const auto y = [this](int v) { return kPageTop + int(float(v - kPageTop) * m_scale + 0.5f); };
+  const int right = kWidth - kModelPictureRightMargin;
+  m_modelPicture->SetRect(CRect(x(right - m_modelPictureSize.cx), y(kModelPictureTop), x(right),
+                                y(kModelPictureTop + m_modelPictureSize.cy)));
 }
 
 // --- 4. Start (OnInitDialog) and the catalog's device list -------------------------------------
@@ -1069,10 +1103,8 @@ void DeviceMainDlg::ShowModel(int deviceType) {
     const std::wstring file = L"device\\" + *model->picture;
     m_modelPicture->SetImage(file.c_str(), 1);
     std::unique_ptr<Image> image(MRender::LoadSkinImage(file));
-    if (image && image->Width() > 1) {
-      const int right = GetClientRect().Width() - kModelPictureRightMargin;
-      m_modelPicture->SetRect(CRect(right - image->Width(), kModelPictureTop, right, kModelPictureTop + image->Height()));
-    }
+    m_modelPictureSize = image && image->Width() > 1 ? CSize(image->Width(), image->Height()) : CSize();
+    LayoutModelPicture();
   }
   if (model->lighting) {
     m_lighting = *model->lighting ? 1 : 0;

@@ -34,6 +34,7 @@
 #include "device/ModelDefaults.h"
 #include "platform/DeviceChange.h"
 #include "store/KeyRecord.h"
+#include "toolkit/core/CSize.h"
 #include "toolkit/core/MDialog.h"
 #include "toolkit/core/MTabLayout.h"
 #include "ui/pages/DevicePage.h"
@@ -136,6 +137,17 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   // --- Geometry -----------------------------------------------------------------
   static constexpr int kWidth = 1300;
   static constexpr int kHeight = 788;
+  // The smallest the user may make the window: the design size. Below it
+  // the pages' lists and callouts, whose rows and labels keep their size,
+  // would need scroll bars; a screen smaller than the design shows the
+  // whole window at a smaller pixel scale instead.
+  static constexpr int kMinWidth = kWidth;
+  static constexpr int kMinHeight = kHeight;
+  // The top-left corner of the configuration pages.
+  static constexpr int kPageLeft = 180;
+  static constexpr int kPageTop = 80;
+  // Below the pages: their margin and the footer band.
+  static constexpr int kPageBottomMargin = 50;
   static constexpr int kTabCount = 6;
   static constexpr int kLightingTabIndex = 4;
 
@@ -358,6 +370,7 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   void ApplyTrayAvailability();
   void HideOrMinimise();
   void LayoutFooter();
+  void LayoutModelPicture();
   void SnapshotForWorker(WindowMirror& mirror);
   DUI::LRESULT HandleWindowMessage(DUI::UINT msg, DUI::WPARAM wParam, DUI::LPARAM lParam);
   // Hands a key or button message to the raw-input listener; true when the
@@ -397,6 +410,7 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   int m_modelLoads = 0;
   std::vector<KeyRecord> m_defaultKeys;
   std::vector<ModelButton> m_modelButtons;
+  DUI::CSize m_modelPictureSize;  // of the shown model's picture; empty without one
   std::wstring m_profileName;
 
   // Controls of this window (DeviceMainDef's share of them).

@@ -167,6 +167,8 @@ void Canvas::Save() { cairo_save(impl_->cr); }
 void Canvas::Restore() { cairo_restore(impl_->cr); }
 void Canvas::Translate(float dx, float dy) { cairo_translate(impl_->cr, dx, dy); }
 
+void Canvas::Scale(float scale) { cairo_scale(impl_->cr, scale, scale); }
+
 void Canvas::ClipRect(const RECT& r) {
   cairo_new_path(impl_->cr);
   cairo_rectangle(impl_->cr, r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));

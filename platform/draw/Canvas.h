@@ -100,6 +100,9 @@ class Canvas {
   void Save();
   void Restore();
   void Translate(float dx, float dy);
+  // Multiplies every coordinate drawn from now on (a target holding a
+  // logical pixel as scale x scale pixels).
+  void Scale(float scale);
   void ClipRect(const RECT& r);  // intersects with the current clip
   void ClipRect(const RectF& r);
   void ClipPath(const Path& p);

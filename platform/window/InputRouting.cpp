@@ -356,13 +356,20 @@ void InputActivate(HWND window, bool active) {
   if (wasActive) SetActiveImpl(nullptr, false);
 }
 
-void InputNativeBounds(HWND window, const RECT& rect) {
+void InputNativeBounds(HWND window, const RECT& native) {
   RECT old;
+  RECT rect = native;
   {
     std::lock_guard lock(S().mutex);
     WindowRecord* w = Find(window);
     if (!w) return;
     old = w->rect;
+    // Without a window manager nothing holds a window to its minimum: a
+    // smaller native size is taken back to it.
+    rect.right = std::max<int>(rect.right, rect.left + w->minWidth);
+    rect.bottom = std::max<int>(rect.bottom, rect.top + w->minHeight);
+    const bool same = old.left == rect.left && old.top == rect.top && old.right == rect.right && old.bottom == rect.bottom;
+    if (same && (rect.right != native.right || rect.bottom != native.bottom)) S().backend->SetBounds(*w);
   }
   if (old.left == rect.left && old.top == rect.top && old.right == rect.right && old.bottom == rect.bottom)
     return;

@@ -40,6 +40,12 @@
 // (InputPressOutside). A borderless window
 // says so in _MOTIF_WM_HINTS from the start, for a window manager that
 // starts later.
+//
+// Native Wayland lets no client place a window, and SDL 2's pop-up there
+// breaks the protocol: menus and drop-downs get no window of their own but
+// are drawn over the window that owns them (drawnInOwner), which composites
+// them when it presents and passes them the pointer where they lie; other
+// pop-ups (tooltips, on-screen messages) are plain borderless windows.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -51,6 +57,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +70,7 @@
 #include "platform/Text.h"
 #include "platform/window/KeyTable.h"
 #include "platform/window/WindowBackend.h"
+#include "platform/window/WindowSystem.h"
 
 namespace platform {
 
@@ -91,6 +99,13 @@ void ApplyWindowClass() {
 }
 
 SDL_Window* Native(const WindowRecord& w) { return static_cast<SDL_Window*>(w.native); }
+
+// A native length or position in logical pixels, rounded to nearest (sizes
+// and window positions; pointer positions round down through ToLogical).
+int LogicalLength(int physical) {
+  const double s = GetPixelScale();
+  return s == 1.0 ? physical : int(std::lround(physical / s));
+}
 
 HWND HwndOf(Uint32 windowId) {
   SDL_Window* win = SDL_GetWindowFromID(windowId);
@@ -128,6 +143,31 @@ int LogXError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
+}  // namespace
+
+int XftDpiFromResources(const std::string& resources) {
+  size_t at = 0;
+  while (at < resources.size()) {
+    size_t end = resources.find('\n', at);
+    if (end == std::string::npos) end = resources.size();
+    std::string line = resources.substr(at, end - at);
+    at = end + 1;
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string name = line.substr(0, colon);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    if (name != "Xft.dpi" && name != "*Xft.dpi" && name != "Xft*dpi") continue;
+    const char* value = line.c_str() + colon + 1;
+    char* stop = nullptr;
+    const double dpi = std::strtod(value, &stop);
+    if (stop == value || !(dpi >= 24 && dpi <= 960)) return 0;
+    return int(std::lround(dpi));
+  }
+  return 0;
+}
+
+namespace {
+
 class SdlBackend : public Backend {
  public:
   ~SdlBackend() override {
@@ -141,10 +181,30 @@ class SdlBackend : public Backend {
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");  // capture follows SetCapture only
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ApplyWindowClass();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // A Wayland session with XWayland beside it: X11 places windows and
+    // pop-ups where asked, which Wayland does not allow, so X11 is taken
+    // unless the user named a driver.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11Display = std::getenv("DISPLAY");
+    const bool both = wayland != nullptr && *wayland != '\0' && x11Display != nullptr && *x11Display != '\0';
+    if (both && std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      LogWindowSystem(std::string("window system: SDL could not start its video: ") + SDL_GetError());
+      return false;
+    }
     wakeEvent_ = SDL_RegisterEvents(1);
     const char* driver = SDL_GetCurrentVideoDriver();
     x11_ = driver != nullptr && std::strcmp(driver, "x11") == 0;
+    wayland_ = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+    if (both && x11_) {
+      LogWindowSystem(std::string("window system: Wayland session (") + wayland + "), using XWayland on " + x11Display);
+    }
+    if (wayland_) {
+      // Wayland has no window surface of its own: SDL presents the surface
+      // through a texture of its renderer, which the hint above turned off.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+      LogWindowSystem("window system: native Wayland; menus and drop-downs are drawn inside their window");
+    }
     if (x11_) {
       wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
       if (wakeFd_ < 0) x11_ = false;  // SDL's own wait, as on other drivers
@@ -173,8 +233,17 @@ class SdlBackend : public Backend {
   WindowBackend Kind() const override { return WindowBackend::Sdl; }
 
   bool CreateNative(WindowRecord& w) override {
+    if (wayland_ && w.popup && IsDismissableStyle(w.style, w.exStyle) && HostLocked(w) != nullptr) {
+      w.drawnInOwner = true;  // keeps its surface: the pixels the owner shows
+      return true;
+    }
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (w.popup) {
+    // SDL 2's Wayland pop-up asks the compositor for an xdg_popup without
+    // the grab the protocol requires, which ends the connection: a pop-up
+    // is a borderless window there.
+    if (w.popup && wayland_) {
+      flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    } else if (w.popup) {
       flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
                SDL_WINDOW_ALWAYS_ON_TOP;
     } else {
@@ -186,10 +255,21 @@ class SdlBackend : public Backend {
       if (w.ownerNative != nullptr) flags |= SDL_WINDOW_SKIP_TASKBAR;
     }
     std::string title = ToUtf8(w.title);
-    SDL_Window* win = SDL_CreateWindow(title.c_str(), w.rect.left, w.rect.top,
-                                       std::max(1, w.rect.right - w.rect.left),
-                                       std::max(1, w.rect.bottom - w.rect.top), flags);
-    if (!win) return false;
+    const RECT r = ToPhysical(w.rect);
+    SDL_Window* win = SDL_CreateWindow(title.c_str(), r.left, r.top, std::max(1, r.right - r.left),
+                                       std::max(1, r.bottom - r.top), flags);
+    if (!win) {
+      LogWindowSystem(std::string("window system: SDL could not create a window: ") + SDL_GetError());
+      return false;
+    }
+    // A window without a surface would be an invisible window that takes
+    // no input: refused at once, with the reason.
+    if (SDL_GetWindowSurface(win) == nullptr) {
+      LogWindowSystem(std::string("window system: no surface to draw the window on (") +
+                      (SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?") + "): " + SDL_GetError());
+      SDL_DestroyWindow(win);
+      return false;
+    }
     w.native = win;
     if (x11_ && display_ == nullptr) {
       // The connection SDL's windows live on, polled by Wait.
@@ -212,6 +292,7 @@ class SdlBackend : public Backend {
   }
 
   void DestroyNative(WindowRecord& w) override {
+    if (w.drawnInOwner) RepaintHostLocked(w);
     if (w.native) {
       MenuClosed(Native(w));
       if (x11_) xwindows_.erase(XWindowOf(Native(w)));
@@ -221,13 +302,29 @@ class SdlBackend : public Backend {
   }
 
   void SetBounds(WindowRecord& w) override {
+    if (w.drawnInOwner) {
+      RepaintHostLocked(w);
+      return;
+    }
     w.surface.Reset();
-    SDL_SetWindowPosition(Native(w), w.rect.left, w.rect.top);
-    SDL_SetWindowSize(Native(w), std::max(1, w.rect.right - w.rect.left),
-                      std::max(1, w.rect.bottom - w.rect.top));
+    // At a pixel scale that is not whole, a native size and the logical size
+    // it gives may not map back onto each other exactly: a native size that
+    // already means the logical one is kept, or the two would chase each
+    // other one pixel at a time.
+    const RECT r = ToPhysical(w.rect);
+    int x = 0, y = 0, cx = 0, cy = 0;
+    SDL_GetWindowPosition(Native(w), &x, &y);
+    SDL_GetWindowSize(Native(w), &cx, &cy);
+    if (LogicalLength(x) != w.rect.left || LogicalLength(y) != w.rect.top) SDL_SetWindowPosition(Native(w), r.left, r.top);
+    if (LogicalLength(cx) != w.rect.right - w.rect.left || LogicalLength(cy) != w.rect.bottom - w.rect.top)
+      SDL_SetWindowSize(Native(w), std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
   }
 
   void SetVisible(WindowRecord& w, bool visible, bool activate) override {
+    if (w.drawnInOwner) {
+      RepaintHostLocked(w);
+      return;
+    }
     if (!visible) {
       MenuClosed(Native(w));
       SDL_HideWindow(Native(w));
@@ -241,21 +338,31 @@ class SdlBackend : public Backend {
     }
   }
 
-  void SetTitle(WindowRecord& w) override { SDL_SetWindowTitle(Native(w), ToUtf8(w.title).c_str()); }
+  void SetTitle(WindowRecord& w) override {
+    if (w.native) SDL_SetWindowTitle(Native(w), ToUtf8(w.title).c_str());
+  }
   void SetBordered(WindowRecord& w, bool bordered) override {
-    SDL_SetWindowBordered(Native(w), bordered ? SDL_TRUE : SDL_FALSE);
+    if (w.native) SDL_SetWindowBordered(Native(w), bordered ? SDL_TRUE : SDL_FALSE);
   }
   void Raise(WindowRecord& w) override {
+    if (w.drawnInOwner) {
+      RepaintHostLocked(w);
+      return;
+    }
     if (!w.visible) return;
     SDL_RaiseWindow(Native(w));
     // With a window manager, raising asks it for the focus too.
     if (x11_ && !w.popup && !w.minimized && !WindowManagerRunning()) SDL_SetWindowInputFocus(Native(w));
   }
-  void Minimize(WindowRecord& w) override { SDL_MinimizeWindow(Native(w)); }
-  void SetOpacity(WindowRecord& w, float opacity) override { SDL_SetWindowOpacity(Native(w), opacity); }
+  void Minimize(WindowRecord& w) override {
+    if (w.native) SDL_MinimizeWindow(Native(w));
+  }
+  void SetOpacity(WindowRecord& w, float opacity) override {
+    if (w.native) SDL_SetWindowOpacity(Native(w), opacity);
+  }
 
   void SetIcon(WindowRecord& w, const Bitmap& icon) override {
-    if (icon.IsEmpty()) return;
+    if (icon.IsEmpty() || !w.native) return;
     Bitmap straight = icon;
     for (int y = 0; y < straight.Height(); ++y)
       for (int x = 0; x < straight.Width(); ++x) straight.Row(y)[x] = Unpremultiply(straight.Row(y)[x]);
@@ -267,10 +374,20 @@ class SdlBackend : public Backend {
   }
 
   void Present(WindowRecord& w, const Bitmap& src, const RECT& area, bool) override {
+    if (w.drawnInOwner) {
+      w.surface.CopyFrom(src, area.left, area.top, area);
+      RepaintHostLocked(w);
+      return;
+    }
     // The surface has no alpha the desktop uses, so premultiplied pixels
     // show as if over black: exactly the opaque fallback.
     SDL_Surface* s = SDL_GetWindowSurface(Native(w));
-    if (!s) return;
+    if (!s) {
+      if (!w.presentFailed) LogWindowSystem(std::string("window system: nothing shown, no window surface: ") + SDL_GetError());
+      w.presentFailed = true;
+      return;
+    }
+    w.presentFailed = false;
     RECT r = IntersectRect(area, RECT{0, 0, s->w, s->h});
     if (IsRectEmpty(r)) return;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
@@ -289,12 +406,14 @@ class SdlBackend : public Backend {
       SDL_ConvertPixels(r.right - r.left, r.bottom - r.top, SDL_PIXELFORMAT_ARGB8888, from, src.Stride(),
                         format, to, s->pitch);
     }
+    if (wayland_ && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)) DrawOwnedPopupsLocked(w, s, r);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
     SDL_UpdateWindowSurfaceRects(Native(w), &rect, 1);
   }
 
   Bitmap Capture(WindowRecord& w) override {
+    if (w.drawnInOwner) return w.surface;
     SDL_Surface* s = SDL_GetWindowSurface(Native(w));
     Bitmap out;
     if (!s || !out.Create(s->w, s->h)) return out;
@@ -338,6 +457,26 @@ class SdlBackend : public Backend {
 
   bool PerPixelAlpha() override { return false; }
 
+  // The RESOURCE_MANAGER property of the root window as Xlib read it when
+  // the connection opened: "Xft.dpi:\t192" among other lines.
+  int XftDpi() override {
+    if (!x11_) return 0;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 0;
+    int dpi = 0;
+    if (const char* resources = XResourceManagerString(display)) dpi = XftDpiFromResources(resources);
+    XCloseDisplay(display);
+    return dpi;
+  }
+
+  // The Wayland compositor scales our windows to its output by itself (they
+  // are not made SDL_WINDOW_ALLOW_HIGHDPI): to the program the scale is 1.
+  float OutputScale() override { return wayland_ ? 1.0f : 0.0f; }
+
+  void SetMinimumSize(WindowRecord& w, int cx, int cy) override {
+    if (w.native) SDL_SetWindowMinimumSize(Native(w), std::max(1, cx), std::max(1, cy));
+  }
+
   uint64_t Now() override {
     using namespace std::chrono;
     return uint64_t(duration_cast<milliseconds>(steady_clock::now() - start_).count());
@@ -353,7 +492,7 @@ class SdlBackend : public Backend {
     // pointer's position in the window stays the same and SDL drops the
     // motion as no change: the global position tells where it went.
     if (IsDraggingWindow()) {
-      const POINT p = GlobalPointer();
+      const POINT p = ToLogical(GlobalPointer());
       if (p.x != dragPointer_.x || p.y != dragPointer_.y) {
         dragPointer_ = p;
         InputMouseMove(nullptr, dragPointer_);
@@ -515,7 +654,7 @@ class SdlBackend : public Backend {
     if (self->x11_ && (!self->WindowManagerRunning() || !self->LeftButtonHeld())) return SDL_HITTEST_NORMAL;
     HWND hwnd = FindByNative(win);
     if (hwnd == nullptr || !IsWindowEnabled(hwnd) || IsDraggingWindow()) return SDL_HITTEST_NORMAL;
-    POINT p{area->x, area->y};
+    POINT p = ToLogical(POINT{area->x, area->y});
     ClientToScreen(hwnd, &p);
     const LRESULT code = SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
     const bool resizable = (SDL_GetWindowFlags(win) & SDL_WINDOW_RESIZABLE) != 0;
@@ -551,6 +690,53 @@ class SdlBackend : public Backend {
     return false;
   }
 
+  // --- Pop-ups drawn inside their owner (native Wayland) ---------------------------
+  // The window with a native surface a drawn-in pop-up shows on: its
+  // owner, or the owner's owner for a pop-up opened from a pop-up. Caller
+  // holds the system mutex.
+  static WindowRecord* HostLocked(const WindowRecord& w) {
+    WindowRecord* h = Find(w.owner);
+    for (int depth = 0; h != nullptr && h->drawnInOwner && depth < 16; ++depth) h = Find(h->owner);
+    return h != nullptr && h->native != nullptr ? h : nullptr;
+  }
+
+  // The host paints again where the pop-up lies (and lay: the whole
+  // client, as a pop-up that moved or hid leaves its old place too).
+  void RepaintHostLocked(const WindowRecord& w) {
+    WindowRecord* h = HostLocked(w);
+    if (h == nullptr) return;
+    h->invalid = ClientOf(*h);
+    if (h->queue) detail::Wake(*h->queue, this);
+  }
+
+  // Copies the host's visible drawn-in pop-ups over the presented area of
+  // its surface, the front-most last.
+  void DrawOwnedPopupsLocked(const WindowRecord& host, SDL_Surface* s, const RECT& area) {
+    for (auto it = S().zorder.rbegin(); it != S().zorder.rend(); ++it) {
+      const WindowRecord* p = Find(*it);
+      if (p == nullptr || !p->drawnInOwner || !p->visible || p->destroying || p->surface.IsEmpty()) continue;
+      if (HostLocked(*p) != &host) continue;
+      const int ox = ToPhysical(p->rect.left - host.rect.left), oy = ToPhysical(p->rect.top - host.rect.top);
+      const RECT at = IntersectRect(area, RECT{ox, oy, ox + p->surface.Width(), oy + p->surface.Height()});
+      for (int y = at.top; y < at.bottom; ++y) {
+        uint8_t* to = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch) + size_t(at.left) * 4;
+        std::memcpy(to, p->surface.Row(y - oy) + (at.left - ox), size_t(at.right - at.left) * 4);
+      }
+    }
+  }
+
+  // Whether a drawn-in pop-up lies under this point: the pointer is its,
+  // not the native window's the event came from.
+  bool DrawnPopupAt(POINT pt) {
+    if (!wayland_) return false;
+    std::lock_guard lock(S().mutex);
+    for (HWND h : S().zorder) {
+      const WindowRecord* p = Find(h);
+      if (p != nullptr && p->drawnInOwner && p->visible && !p->destroying && PtInRect(p->rect, pt)) return true;
+    }
+    return false;
+  }
+
   void ProcessXEvent(const XEvent& x) {
     constexpr int kRawButtonPress = 15;  // XI_RawButtonPress
     if (x.type != GenericEvent || openMenus_.empty() || xiOpcode_ < 0) return;
@@ -562,8 +748,8 @@ class SdlBackend : public Backend {
   // caption the window moves under the pointer, so window-relative
   // coordinates would lag: the global position is read instead.
   POINT ScreenPoint(HWND hwnd, int x, int y) {
-    if (IsDraggingWindow()) return GlobalPointer();
-    POINT p{x, y};
+    if (IsDraggingWindow()) return ToLogical(GlobalPointer());
+    POINT p = ToLogical(POINT{x, y});
     if (hwnd) ClientToScreen(hwnd, &p);
     return p;
   }
@@ -619,14 +805,15 @@ class SdlBackend : public Backend {
             if (IsDraggingWindow()) break;  // our own moves, possibly stale
             RECT r;
             GetWindowRect(hwnd, &r);
-            InputNativeBounds(hwnd, RECT{e.window.data1, e.window.data2, e.window.data1 + (r.right - r.left),
-                                         e.window.data2 + (r.bottom - r.top)});
+            const int x = LogicalLength(e.window.data1), y = LogicalLength(e.window.data2);
+            InputNativeBounds(hwnd, RECT{x, y, x + (r.right - r.left), y + (r.bottom - r.top)});
             break;
           }
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             RECT r;
             GetWindowRect(hwnd, &r);
-            InputNativeBounds(hwnd, RECT{r.left, r.top, r.left + e.window.data1, r.top + e.window.data2});
+            InputNativeBounds(hwnd, RECT{r.left, r.top, r.left + LogicalLength(e.window.data1),
+                                         r.top + LogicalLength(e.window.data2)});
             // SDL makes a new window surface after a resize, even one we asked
             // for: whatever was presented before is gone.
             InputExposed(hwnd);
@@ -657,7 +844,8 @@ class SdlBackend : public Backend {
       }
       case SDL_MOUSEMOTION: {
         HWND hwnd = HwndOf(e.motion.windowID);
-        InputMouseMove(hwnd, ScreenPoint(hwnd, e.motion.x, e.motion.y));
+        const POINT pt = ScreenPoint(hwnd, e.motion.x, e.motion.y);
+        InputMouseMove(DrawnPopupAt(pt) ? nullptr : hwnd, pt);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -672,7 +860,8 @@ class SdlBackend : public Backend {
           case SDL_BUTTON_X2: b = MouseButton::X2; break;
           default: return;
         }
-        InputMouseButton(hwnd, b, e.type == SDL_MOUSEBUTTONDOWN, ScreenPoint(hwnd, e.button.x, e.button.y),
+        const POINT pt = ScreenPoint(hwnd, e.button.x, e.button.y);
+        InputMouseButton(DrawnPopupAt(pt) ? nullptr : hwnd, b, e.type == SDL_MOUSEBUTTONDOWN, pt,
                          EventTime(e.button.timestamp));
         break;
       }
@@ -685,13 +874,13 @@ class SdlBackend : public Backend {
         if (delta == 0) return;
         int gx = 0, gy = 0;
         SDL_GetGlobalMouseState(&gx, &gy);
-        POINT p{gx, gy};
+        POINT p = ToLogical(POINT{gx, gy});
         if (SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
           // Drivers without a global pointer report it relative to the window.
           SDL_GetMouseState(&gx, &gy);
           p = ScreenPoint(hwnd, gx, gy);
         }
-        InputWheel(hwnd, delta, p);
+        InputWheel(DrawnPopupAt(p) ? nullptr : hwnd, delta, p);
         break;
       }
       case SDL_KEYDOWN:
@@ -726,6 +915,7 @@ class SdlBackend : public Backend {
   std::map<unsigned long, SDL_Window*> xwindows_;  // our X windows by id (X11)
   Uint32 wakeEvent_ = 0;
   bool x11_ = false;            // SDL's x11 driver: Wait polls the connection and wakeFd_
+  bool wayland_ = false;        // SDL's native Wayland driver
   int wakeFd_ = -1;             // eventfd written by Wake from any thread
   Display* display_ = nullptr;  // SDL's X connection, from the first window
   std::thread::id thread_;

@@ -80,6 +80,16 @@ void LogIgnoredNativeError(const std::string& line) {
   else std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+void LogWindowSystem(const std::string& line) {
+  std::function<void(const std::string&)> log;
+  {
+    std::lock_guard lock(g_logLock);
+    log = g_log;
+  }
+  if (log) log(line);
+  else std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 }  // namespace detail
 
 using namespace detail;
@@ -197,7 +207,7 @@ HWND CreateWindowEx(const WindowDesc& desc) {
     w->enabled = !(desc.style & WS_DISABLED);
     w->topmost = (desc.exStyle & WS_EX_TOPMOST) != 0;
     w->popup = (desc.style & WS_POPUP) && (desc.exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE));
-    w->surface.Create(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
+    w->surface.Create(ToPhysical(w->rect.right - w->rect.left), ToPhysical(w->rect.bottom - w->rect.top));
     if (!S().backend->CreateNative(*w)) return nullptr;
     S().windows[reinterpret_cast<uintptr_t>(w->hwnd)] = w;
     S().zorder.push_back(w->hwnd);

@@ -14,6 +14,7 @@
 //   6. Timers and time
 //   7. Painting and presenting
 //   8. Monitors
+//   9. Pixel scale
 //
 // Threading. A window belongs to the thread that created it; its messages
 // are dispatched there. PostMessage, PostQuitMessage (own thread),
@@ -141,6 +142,9 @@ bool ScreenToClient(HWND hwnd, POINT* pt);
 // HWND_TOPMOST / HWND_NOTOPMOST change the topmost flag.
 bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 bool MoveWindow(HWND hwnd, int x, int y, int cx, int cy, bool repaint);
+// The smallest client size the user may give a resizable window (WS_THICKFRAME)
+// through the window manager.
+bool SetWindowMinSize(HWND hwnd, int cx, int cy);
 // SW_ values. Showing activates unless the command or the window's style says
 // otherwise. SW_MAXIMIZE fills the work area of the window's monitor. Returns
 // whether the window was visible before.
@@ -230,5 +234,28 @@ int MonitorFromRect(const RECT& r);   // largest overlap, else nearest
 int MonitorFromWindow(HWND hwnd);
 // Work area of the primary monitor.
 bool GetWorkArea(RECT* rect);
+
+// --- 9. Pixel scale -----------------------------------------------------------------------------------
+// Every coordinate of this API (windows, clients, the screen, monitors,
+// input) is in logical pixels. The window system shows one logical pixel as
+// GetPixelScale() physical ones: a window is that much larger on the screen,
+// native input is divided by it, and the back buffers handed to
+// PresentBitmap and UpdateLayeredWindow hold the physical pixels
+// (ToPhysical of the client size), so that text and lines are drawn at the
+// screen's own resolution instead of being stretched. 1 by default.
+// SetPixelScale is taken only before the first window is created and for
+// values from 0.25 to 8; false otherwise (the scale stays).
+bool SetPixelScale(float scale);
+float GetPixelScale();
+// A logical length or coordinate in physical pixels (rounded to nearest),
+// and a rectangle whose edges are rounded so that neighbours stay
+// neighbours.
+int ToPhysical(int logical);
+RECT ToPhysical(const RECT& logical);
+// The physical pixels a logical rectangle touches (rounded outwards).
+RECT ToPhysicalCovering(const RECT& logical);
+// The logical point of a physical one (rounded down).
+POINT ToLogical(POINT physical);
+int ToLogical(int physical);
 
 }  // namespace platform

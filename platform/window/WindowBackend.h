@@ -58,6 +58,12 @@ struct WindowRecord {
   void* native = nullptr;  // the backend's window
   void* ownerNative = nullptr;  // the owner's native window, when there is an owner
   Bitmap surface;          // what the window shows (headless)
+  bool presentFailed = false;  // the last present found no native surface (logged once)
+  // A menu or drop-down with no window of its own: its pixels (surface)
+  // are drawn over its owner's where the window system cannot place a
+  // pop-up (native Wayland).
+  bool drawnInOwner = false;
+  int minWidth = 0, minHeight = 0;  // the smallest client the user may give it (SetWindowMinSize)
 };
 
 class Backend {
@@ -77,14 +83,21 @@ class Backend {
   virtual void Minimize(WindowRecord& w) = 0;
   virtual void SetOpacity(WindowRecord& w, float opacity) = 0;
   virtual void SetIcon(WindowRecord& w, const Bitmap& icon) = 0;
-  // Copies area of a client-sized premultiplied bitmap to the window; opaque
-  // shows it over black.
+  // Copies area of a premultiplied bitmap of the client's physical size to
+  // the window (area in physical pixels too); opaque shows it over black.
   virtual void Present(WindowRecord& w, const Bitmap& src, const RECT& area, bool opaque) = 0;
   virtual Bitmap Capture(WindowRecord& w) = 0;
   virtual void SetMouseCapture(bool on) = 0;
   virtual void SetCursor(int idc) = 0;
   virtual std::vector<MonitorInfo> Monitors() = 0;
   virtual bool PerPixelAlpha() = 0;
+  // The desktop's scale as the native system says it: Xft.dpi of the X
+  // resource database (0 when unset), the output scale of a Wayland
+  // display (0 when unknown).
+  virtual int XftDpi() { return 0; }
+  virtual float OutputScale() { return 0; }
+  // The smallest size the user may give the window (physical pixels).
+  virtual void SetMinimumSize(WindowRecord&, int, int) {}
   virtual uint64_t Now() = 0;
   // True when time moves only on request (the headless clock), so waiting
   // for a timer would wait forever.
@@ -103,6 +116,12 @@ class Backend {
 // Logs a native error the window system carried on from (an X error about
 // a window that went away) and counts it; see SetWindowSystemLog.
 void LogIgnoredNativeError(const std::string& line);
+// Logs what the window system chose or could not do (where the window
+// system log goes; standard error without one).
+void LogWindowSystem(const std::string& line);
+
+// The Xft.dpi value of an X resource database string, 0 when it has none.
+int XftDpiFromResources(const std::string& resources);
 
 std::unique_ptr<Backend> MakeHeadlessBackend();
 std::unique_ptr<Backend> MakeSdlBackend();

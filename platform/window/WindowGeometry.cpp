@@ -70,7 +70,7 @@ void ApplyBounds(HWND hwnd, RECT to, WPARAM sizeKind) {
     w->rect = to;
     if (sized) {
       Bitmap old = std::move(w->surface);
-      w->surface.Create(to.right - to.left, to.bottom - to.top);
+      w->surface.Create(ToPhysical(to.right - to.left), ToPhysical(to.bottom - to.top));
       if (!old.IsEmpty()) w->surface.CopyFrom(old, 0, 0, RECT{0, 0, old.Width(), old.Height()});
       w->invalid = ClientOf(*w);
       if (w->queue) Wake(*w->queue, S().backend.get());
@@ -85,6 +85,16 @@ void ApplyBounds(HWND hwnd, RECT to, WPARAM sizeKind) {
 }
 
 }  // namespace detail
+
+bool SetWindowMinSize(HWND hwnd, int cx, int cy) {
+  std::lock_guard lock(S().mutex);
+  WindowRecord* w = Find(hwnd);
+  if (!w) return false;
+  w->minWidth = cx;
+  w->minHeight = cy;
+  S().backend->SetMinimumSize(*w, ToPhysical(cx), ToPhysical(cy));
+  return true;
+}
 
 bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   RECT to;
@@ -319,10 +329,23 @@ bool IsWindowEnabled(HWND hwnd) {
 
 // --- 4. Monitors ---------------------------------------------------------------------------------
 namespace {
+// The backend's monitors are in physical pixels; this API's are logical.
 std::vector<MonitorInfo> Monitors() {
-  std::lock_guard lock(S().mutex);
-  if (!S().backend) return {};
-  return S().backend->Monitors();
+  std::vector<MonitorInfo> list;
+  {
+    std::lock_guard lock(S().mutex);
+    if (!S().backend) return {};
+    list = S().backend->Monitors();
+  }
+  if (GetPixelScale() == 1.0f) return list;
+  const auto logical = [](const RECT& r) {
+    return RECT{ToLogical(r.left), ToLogical(r.top), ToLogical(r.right), ToLogical(r.bottom)};
+  };
+  for (MonitorInfo& m : list) {
+    m.bounds = logical(m.bounds);
+    m.workArea = logical(m.workArea);
+  }
+  return list;
 }
 
 int64_t DistanceSquared(const RECT& r, POINT p) {

@@ -61,7 +61,11 @@ bool PresentBitmap(HWND hwnd, const Bitmap& backBuffer, const RECT& area) {
   std::lock_guard lock(S().mutex);
   WindowRecord* w = Find(hwnd);
   if (!w || backBuffer.IsEmpty()) return false;
-  RECT r = IntersectRect(area, IntersectRect(ClientOf(*w), RECT{0, 0, backBuffer.Width(), backBuffer.Height()}));
+  // The back buffer holds physical pixels (a logical one is a square of
+  // them): the area is widened to the physical pixels it touches.
+  const RECT client = ClientOf(*w);
+  RECT r = IntersectRect(ToPhysicalCovering(IntersectRect(area, client)),
+                         IntersectRect(ToPhysical(client), RECT{0, 0, backBuffer.Width(), backBuffer.Height()}));
   if (IsRectEmpty(r)) return true;
   S().backend->Present(*w, backBuffer, r, false);
   return true;
@@ -84,7 +88,7 @@ bool UpdateLayeredWindow(HWND hwnd, const Bitmap& pixels) {
   WindowRecord* w = Find(hwnd);
   if (!w || pixels.IsEmpty()) return false;
   w->exStyle |= WS_EX_LAYERED;
-  RECT r = IntersectRect(ClientOf(*w), RECT{0, 0, pixels.Width(), pixels.Height()});
+  RECT r = IntersectRect(ToPhysical(ClientOf(*w)), RECT{0, 0, pixels.Width(), pixels.Height()});
   S().backend->Present(*w, pixels, r, !S().backend->PerPixelAlpha());
   return true;
 }

@@ -18,6 +18,11 @@ Window manager: none by default (windows appear exactly where placed and the
 keyboard focus follows the pointer). ORVANE_E2E_WM=openbox starts openbox on
 each private display before the test; a test may also call
 Session.start_window_manager itself.
+
+The screen is 1920x1080 at 96 dpi unless the command line says otherwise
+(--screen WxH, --xft-dpi N: the desktop's scale as X resources carry it,
+set with xrdb on the private server) or a test asks for its own with the
+@screen decorator.
 """
 
 import argparse
@@ -79,11 +84,12 @@ class Session:
     """One private X server, one set of XDG folders, and the programs started
     on them. Use as a context manager; everything ends with it."""
 
-    def __init__(self, bin_dir, artifacts, name, width=1920, height=1080):
+    def __init__(self, bin_dir, artifacts, name, width=1920, height=1080, xft_dpi=None):
         self.bin_dir = bin_dir
         self.artifacts = artifacts
         self.name = name
         self.width, self.height = width, height
+        self.xft_dpi = xft_dpi
         self.tmp = tempfile.mkdtemp(prefix="orvane-e2e-")
         self.procs = []
         self.xvfb = None
@@ -110,6 +116,12 @@ class Session:
             self.__exit__(None, None, None)
             raise E2EFailure("Xvfb did not report its display")
         self.display = ":" + number.strip().decode()
+        if self.xft_dpi:
+            try:
+                self.set_resources(f"Xft.dpi:\t{self.xft_dpi}\n")
+            except BaseException:
+                self.__exit__(None, None, None)
+                raise
         for folder in ("data", "config", "home", "runtime"):
             os.makedirs(os.path.join(self.tmp, folder), mode=0o700)
         os.makedirs(self.artifacts, exist_ok=True)
@@ -170,10 +182,24 @@ class Session:
     def program(self):
         return os.path.join(self.bin_dir, "orvane")
 
-    def start(self, *args):
-        """Starts the program with the arguments; it ends with the session."""
+    def set_resources(self, text):
+        """Merges X resources into the private server's database, as a
+        desktop's settings daemon does (needs xrdb, x11-xserver-utils)."""
+        if shutil.which("xrdb") is None:
+            raise Skipped("xrdb is not installed (scripts/install-deps.sh installs x11-xserver-utils)")
+        subprocess.run(["xrdb", "-merge", "-nocpp"], input=text, text=True, env=self.env(), check=True, timeout=10)
+
+    def start(self, *args, env=None):
+        """Starts the program with the arguments (and env's variables over the
+        session's; None removes one); it ends with the session."""
         log = open(os.path.join(self.tmp, f"orvane-{len(self.procs)}.log"), "wb")
-        proc = subprocess.Popen([self.program(), *args], env=self.env(), stdout=log, stderr=subprocess.STDOUT)
+        environment = self.env()
+        for name, value in (env or {}).items():
+            if value is None:
+                environment.pop(name, None)
+            else:
+                environment[name] = value
+        proc = subprocess.Popen([self.program(), *args], env=environment, stdout=log, stderr=subprocess.STDOUT)
         log.close()
         self.procs.append(proc)
         return proc
@@ -235,6 +261,7 @@ class Control:
         self.text = unquote(m["text"])
         self.clipped = m["clipped"] == "1"
         self.tip = unquote(m["tip"] or "")
+        self.scale = 1.0
 
     def centre(self):
         return self.x + self.w // 2, self.y + self.h // 2
@@ -242,8 +269,11 @@ class Control:
     def tabs(self):
         """A tab strip's tabs: {tab id: (x, y, w, h) on the screen}."""
         tabs = {}
+        # The state gives them in the window's logical pixels.
+        s = self.scale
         for tab_id, dx, dy, w, h in re.findall(r";tab(\d+)=(-?\d+),(-?\d+),(\d+)x(\d+)", self.state):
-            tabs[int(tab_id)] = (self.x + int(dx), self.y + int(dy), int(w), int(h))
+            tabs[int(tab_id)] = (self.x + round(int(dx) * s), self.y + round(int(dy) * s), round(int(w) * s),
+                                 round(int(h) * s))
         return tabs
 
     def selected(self):
@@ -263,11 +293,16 @@ class Tree:
             raise E2EFailure(f"not a control tree: {text[:200]!r}")
         self.window = head.groupdict()
         self.title = unquote(head["title"])
+        # Physical pixels per logical one (positions and sizes are physical).
+        scale = re.search(r" scale=([0-9.]+)", lines[0])
+        self.scale = float(scale.group(1)) if scale else 1.0
         self.controls = []
         for line in lines[1:]:
             m = LINE.match(line)
             if m:
-                self.controls.append(Control(m))
+                control = Control(m)
+                control.scale = self.scale
+                self.controls.append(control)
 
     def find_all(self, id=None, path=None, cls=None, text=None, shown=None):
         return [c for c in self.controls
@@ -419,6 +454,14 @@ def check(condition, message):
         raise E2EFailure(message)
 
 
+def screen(width, height, xft_dpi=None):
+    """Decorates a test that runs on a screen of its own size and scale."""
+    def mark(fn):
+        fn.screen = (width, height, xft_dpi)
+        return fn
+    return mark
+
+
 # --- 6. Running a script's tests ------------------------------------------------------
 
 
@@ -427,7 +470,12 @@ def main(namespace):
     parser.add_argument("--bin", required=True, help="the build's bin folder (orvane and its data)")
     parser.add_argument("--artifacts", required=True, help="where screenshots are kept")
     parser.add_argument("-k", default="", help="run only tests whose name contains this")
+    parser.add_argument("--screen", default="1920x1080", help="the private screen's size, WxH")
+    parser.add_argument("--xft-dpi", type=int, default=None, help="Xft.dpi on the private screen (96 = 100 %%)")
     args = parser.parse_args()
+    size = re.fullmatch(r"(\d+)x(\d+)", args.screen)
+    if not size:
+        parser.error("--screen takes WxH, for example 1024x700")
     reason = missing_tool(args.bin)
     if reason:
         skip(reason)
@@ -440,7 +488,8 @@ def main(namespace):
     for name, fn in tests:
         started = time.monotonic()
         try:
-            with Session(args.bin, args.artifacts, f"{script}.{name}") as session:
+            width, height, dpi = getattr(fn, "screen", (int(size[1]), int(size[2]), args.xft_dpi))
+            with Session(args.bin, args.artifacts, f"{script}.{name}", width, height, dpi) as session:
                 try:
                     fn(session)
                 except Skipped:

@@ -46,10 +46,23 @@ void DPIControl::Relayout() {
   std::lock_guard guard(m_itemsLock);
   const int h = m_rect.Height();
   for (size_t i = 0; i < m_items.size(); ++i) {
-    const int x = 2 + kCardPitch * int(i);
-    m_items[i].card = CRect(x - 2, 0, x - 2 + m_cardWidth, h);
-    m_items[i].valueRect = CRect(x + 24, 51, x + 89, 71);
+    const int x = Scaled(kCardPitch * int(i));
+    m_items[i].card = CRect(x, 0, x + Scaled(m_cardWidth), h);
+    m_items[i].valueRect = CRect(x + Scaled(26), Scaled(51), x + Scaled(91), Scaled(71));
   }
+}
+
+void DPIControl::SetScaleValue(float scale) {
+  if (!(scale > 0.0f) || scale == m_scale) return;
+  m_scale = scale;
+  Relayout();
+  if (IsEditing()) {
+    platform::FontSpec font = m_font;
+    font.pixelSize = float(m_fontSize) * m_scale;
+    m_editor->SetFont(font);
+    m_editor->SetRect(GetValueRect(m_editItem));
+  }
+  UpdateControl(1, 0);
 }
 
 int DPIControl::AddItem(int dpi, int colour) {
@@ -169,7 +182,7 @@ int DPIControl::OpenEdit(int index) {
     };
   }
   platform::FontSpec font = m_font;
-  font.pixelSize = float(m_fontSize);
+  font.pixelSize = float(m_fontSize) * m_scale;
   m_editor->SetFont(font);
   m_editor->SetLimit(kEditLimit);
   m_editor->SetNumberOnly(1);
@@ -211,7 +224,7 @@ int DPIControl::ItemAt(CPoint pt) {
 
 bool DPIControl::InColorArea(int index, CPoint pt) {
   const CRect card = GetItemRect(index);
-  return card.PtInRect(pt) && pt.y < card.top + kColorAreaHeight;
+  return card.PtInRect(pt) && pt.y < card.top + Scaled(kColorAreaHeight);
 }
 
 bool DPIControl::InValueRect(int index, CPoint pt) { return GetValueRect(index).PtInRect(pt) != 0; }
@@ -225,30 +238,34 @@ void DPIControl::SetHover(int index) {
 // --- 4. Overrides: drawing and input -----------------------------------------------------------------
 
 void DPIControl::DrawCard(HDC dc, int index, const Item& item) {
-  const int x = item.card.left + 2;
+  // Design pixels of a 110 x 92 card, times the scale.
+  const auto S = [this](int v) { return Scaled(v); };
+  const float s = m_scale;
+  const int x = item.card.left + S(2);
   const int h = m_rect.Height();
   const bool selected = index == m_selected;
   const Color swatch(MRender::ToARGB(COLORREF(item.colour)));
+  const CRect top(x, S(2), x + S(106), S(2 + 45));
   if (index != m_hover) {
-    MRender::DrawRoundRectange(dc, float(x - 1), 1.0f, 108.0f, float(h - 2), 10.0f,
-                               selected ? m_highlight : Color(kCardColour), 2.0f, true, Color(kCardColour));
-    MRender::DrawColor(dc, CRect(x, 2, x + 106, 2 + 45), swatch);
+    MRender::DrawRoundRectange(dc, float(x) - s, s, 108.0f * s, float(h) - 2.0f * s, 10.0f * s,
+                               selected ? m_highlight : Color(kCardColour), 2.0f * s, true, Color(kCardColour));
+    MRender::DrawColor(dc, top, swatch);
   } else {
     const Color lifted = HoverColour(swatch.GetValue());
-    MRender::DrawColor(dc, CRect(x, 2, x + 106, 2 + 45), lifted);
-    MRender::DrawRectangle(dc, CRect(x, 2, x + 106, 2 + 45), Color(0x80FFFFFF), 1.0f);
+    MRender::DrawColor(dc, top, lifted);
+    MRender::DrawRectangle(dc, top, Color(0x80FFFFFF), s);
   }
-  MRender::DrawColor(dc, CRect(x, 38, x + 106, h - 2), Color(kCardColour));
+  MRender::DrawColor(dc, CRect(x, S(38), x + S(106), h - S(2)), Color(kCardColour));
   platform::FontSpec font = m_font;
-  font.pixelSize = float(m_fontSize);
+  font.pixelSize = float(m_fontSize) * s;
   const bool editing = IsEditing() && m_editItem == index;
   if (!editing) {
-    CRect value(x, 35, x + 110, h + 5);
+    CRect value(x, S(35), x + S(110), h + S(5));
     const std::wstring text = std::to_wstring(item.dpi);
     MRender::DrawTextARGB(dc, value, text.c_str(), Color(selected ? kSelectedValueColour : kValueColour), &font,
                           DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
-  CRect label(x, 5, x + 110, 35);
+  CRect label(x, S(5), x + S(110), S(35));
   const std::wstring caption = L"DPI " + std::to_wstring(index + 1);
   MRender::DrawTextARGB(dc, label, caption.c_str(), Color(kLabelColour), &font,
                         DT_CENTER | DT_VCENTER | DT_SINGLELINE);

@@ -57,6 +57,9 @@ class DPIControl : public MPanel {
   // 0 out of range.
   int GetDPIColorValue(int index);
   int GetItemCount();
+  // Multiplies the cards' geometry and text (the window's layout scale).
+  void SetScaleValue(float scale);
+  float GetScaleValue() const { return m_scale; }
   // Card rectangle of a stage in window coordinates (empty out of range).
   CRect GetItemRect(int index);
   CRect GetValueRect(int index);
@@ -104,6 +107,8 @@ class DPIControl : public MPanel {
   int m_colorItem = -1;
   int m_selected = 0;
   int m_cardWidth = kCardWidth;
+  float m_scale = 1.0f;
+  int Scaled(int v) const { return int(float(v) * m_scale + 0.5f); }
   int m_editItem = -1;
   CString m_editText;
   std::unique_ptr<TextEditor> m_editor;

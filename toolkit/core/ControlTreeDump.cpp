@@ -10,12 +10,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <typeinfo>
 
 #include "platform/Text.h"
+#include "platform/window/Window.h"
 #include "toolkit/core/CCheckButton.h"
 #include "toolkit/core/CComboBoxList.h"
 #include "toolkit/core/DListBox.h"
@@ -75,6 +77,8 @@ struct Walk {
     e.area = area;
     e.screen = control->GetRect();
     e.screen.OffsetRect(shift.x + clientOrigin.x, shift.y + clientOrigin.y);
+    // On the screen: in the physical pixels a pointer is moved by.
+    e.screen = CRect(platform::ToPhysical(RECT(e.screen)));
     e.visible = control->IsVisible() ? 1 : 0;
     e.shown = (parentShown && e.visible) ? 1 : 0;
     e.enabled = control->IsEnabled() ? 1 : 0;
@@ -191,7 +195,7 @@ CString ControlTreeDump::FormatLine(const ControlTreeEntry& e) {
 
 CString ControlTreeDump::Format(MDialog& dialog) {
   const std::vector<ControlTreeEntry> entries = Collect(dialog);
-  const CRect window = dialog.GetSafeHwnd() != nullptr ? dialog.GetWindowRect() : CRect();
+  const CRect window(platform::ToPhysical(dialog.GetSafeHwnd() != nullptr ? RECT(dialog.GetWindowRect()) : RECT{}));
   CString text = L"window class=" + Demangled(typeid(dialog).name());
   text += L" title=" + Quote(dialog.GetSafeHwnd() != nullptr ? dialog.GetWindowTextW() : CString());
   text += L" pos=" + std::to_wstring(window.left) + L"," + std::to_wstring(window.top);
@@ -203,6 +207,14 @@ CString ControlTreeDump::Format(MDialog& dialog) {
   if (const int tips = TooltipWnd::CountShownTips(); tips > 0) {
     AppendNumber(text, L"tooltips", tips);
     text += L" tooltip=" + Quote(TooltipWnd::ShownTipText());
+  }
+  // Positions and sizes are physical pixels; a control's own geometry in its
+  // state (a tab's place) is logical, this many physical pixels each (said
+  // only when it is not 1).
+  if (platform::GetPixelScale() != 1.0f) {
+    wchar_t scale[32];
+    std::swprintf(scale, 32, L" scale=%g", double(platform::GetPixelScale()));
+    text += scale;
   }
   text += L'\n';
   for (const ControlTreeEntry& e : entries) text += FormatLine(e) + L'\n';

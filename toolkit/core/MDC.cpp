@@ -1,17 +1,34 @@
 #include "toolkit/core/MDC.h"
 
+#include <cmath>
+
+#include "platform/window/Window.h"
+
 namespace DUI {
 
-MDC::MDC(int width, int height)
-    : owned_(std::make_unique<platform::Bitmap>(width, height)), bitmap_(owned_.get()) {}
+namespace {
+int Physical(int logical, float scale) {
+  return scale == 1.0f ? logical : int(std::lround(double(logical) * scale));
+}
+}  // namespace
 
-MDC::MDC(platform::Bitmap& borrowed) : bitmap_(&borrowed) {}
+MDC::MDC(int width, int height) : scale_(platform::GetPixelScale()), width_(width), height_(height) {
+  owned_ = std::make_unique<platform::Bitmap>(Physical(width, scale_), Physical(height, scale_));
+  bitmap_ = owned_.get();
+}
+
+MDC::MDC(platform::Bitmap& borrowed, float scale)
+    : bitmap_(&borrowed),
+      scale_(scale),
+      width_(scale == 1.0f ? borrowed.Width() : int(std::lround(borrowed.Width() / double(scale)))),
+      height_(scale == 1.0f ? borrowed.Height() : int(std::lround(borrowed.Height() / double(scale)))) {}
 
 MDC::~MDC() = default;
 
 platform::Canvas& MDC::Canvas() {
   if (!canvas_) {
     canvas_ = std::make_unique<platform::Canvas>(*bitmap_);
+    if (scale_ != 1.0f) canvas_->Scale(scale_);
     if (origin_.x != 0 || origin_.y != 0) canvas_->Translate(float(-origin_.x), float(-origin_.y));
   }
   return *canvas_;
@@ -20,6 +37,12 @@ platform::Canvas& MDC::Canvas() {
 void MDC::SetOrigin(int x, int y) {
   if (canvas_) canvas_->Translate(float(origin_.x - x), float(origin_.y - y));
   origin_ = POINT{x, y};
+}
+
+RECT MDC::PixelRect(const RECT& r) const {
+  const RECT o{r.left - origin_.x, r.top - origin_.y, r.right - origin_.x, r.bottom - origin_.y};
+  if (scale_ == 1.0f) return o;
+  return RECT{Physical(o.left, scale_), Physical(o.top, scale_), Physical(o.right, scale_), Physical(o.bottom, scale_)};
 }
 
 }  // namespace DUI

@@ -4,6 +4,13 @@
 // bitmap it owns (a control's cache) or one it borrows (the window's back
 // buffer). HDC is a pointer to one.
 //
+// A target has a pixel scale: the physical pixels one coordinate unit
+// covers (platform::GetPixelScale() when it was made). Controls draw in
+// logical coordinates; the canvas multiplies them, so text and lines are
+// drawn at the screen's resolution. Width and Height are logical; Bitmap()
+// holds the physical pixels, and PixelRect maps a logical rectangle (after
+// the origin) onto them.
+//
 // A target may have an origin: the coordinate that addresses its top-left
 // pixel. A scrolling panel draws its children, whose rectangles are in
 // content coordinates, into a buffer whose origin is the content point shown
@@ -20,8 +27,10 @@ namespace DUI {
 
 class MDC {
  public:
+  // A bitmap for width x height logical pixels at the window system's scale.
   MDC(int width, int height);
-  explicit MDC(platform::Bitmap& borrowed);
+  // Borrows a bitmap of physical pixels; scale: physical pixels per unit.
+  explicit MDC(platform::Bitmap& borrowed, float scale = 1.0f);
   ~MDC();
   MDC(const MDC&) = delete;
   MDC& operator=(const MDC&) = delete;
@@ -30,8 +39,12 @@ class MDC {
   // Created on first use; drawing state (clip, offset) is reset by the
   // helpers that change it.
   platform::Canvas& Canvas();
-  int Width() const { return bitmap_->Width(); }
-  int Height() const { return bitmap_->Height(); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  float Scale() const { return scale_; }
+  // The physical pixels of a logical rectangle given in drawing
+  // coordinates (the origin is taken off first); edges round to nearest.
+  RECT PixelRect(const RECT& logical) const;
   // Coordinates handed to the drawing helpers address pixel (x - origin.x,
   // y - origin.y).
   void SetOrigin(int x, int y);
@@ -42,6 +55,8 @@ class MDC {
   platform::Bitmap* bitmap_ = nullptr;
   std::unique_ptr<platform::Canvas> canvas_;
   POINT origin_{0, 0};
+  float scale_ = 1.0f;
+  int width_ = 0, height_ = 0;
 };
 
 using HDC = MDC*;

@@ -36,6 +36,24 @@ void Part(platform::Canvas& canvas, const platform::Bitmap& bmp, int dx, int dy,
                     alpha);
 }
 
+// Replaces the pixels of to with those of from, the nearest source pixel
+// for each (the two differ by a rounding pixel at most).
+void StretchCopy(platform::Bitmap& dst, const RECT& to, const platform::Bitmap& src, const RECT& from) {
+  const int tw = to.right - to.left, th = to.bottom - to.top;
+  const int fw = from.right - from.left, fh = from.bottom - from.top;
+  if (tw <= 0 || th <= 0 || fw <= 0 || fh <= 0) return;
+  for (int y = std::max(0, int(to.top)); y < std::min(int(to.bottom), dst.Height()); ++y) {
+    const int sy = from.top + (y - to.top) * fh / th;
+    if (sy < 0 || sy >= src.Height()) continue;
+    const uint32_t* in = src.Row(sy);
+    uint32_t* out = dst.Row(y);
+    for (int x = std::max(0, int(to.left)); x < std::min(int(to.right), dst.Width()); ++x) {
+      const int sx = from.left + (x - to.left) * fw / tw;
+      if (sx >= 0 && sx < src.Width()) out[x] = in[sx];
+    }
+  }
+}
+
 }  // namespace
 
 // --- 1. Images -------------------------------------------------------------------------
@@ -124,25 +142,40 @@ void MRender::DeleteDC(HDC& dc) {
 
 void MRender::BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy) {
   if (dst == nullptr || src == nullptr || cx <= 0 || cy <= 0) return;
-  const POINT d = dst->Origin(), o = src->Origin();
-  sx -= o.x;
-  sy -= o.y;
-  dst->Bitmap().CopyFrom(src->Bitmap(), x - d.x, y - d.y, RECT{sx, sy, sx + cx, sy + cy});
+  const RECT from = src->PixelRect(RECT{sx, sy, sx + cx, sy + cy});
+  if (dst->Scale() == src->Scale()) {
+    const RECT to = dst->PixelRect(RECT{x, y, x + cx, y + cy});
+    if (to.right - to.left == from.right - from.left && to.bottom - to.top == from.bottom - from.top) {
+      dst->Bitmap().CopyFrom(src->Bitmap(), to.left, to.top, from);
+    } else {
+      // At a scale that is not whole the two spans may round a pixel apart:
+      // the copy covers the destination's pixels exactly, or a column of
+      // old pixels would show between neighbours.
+      StretchCopy(dst->Bitmap(), to, src->Bitmap(), from);
+    }
+    return;
+  }
+  // Targets of different scales: the copy is a scaled blit replacing pixels.
+  platform::Canvas& c = dst->Canvas();
+  c.Save();
+  c.SetBlend(platform::Canvas::Blend::Copy);
+  c.DrawBitmap(src->Bitmap(), platform::RectF{float(x), float(y), float(cx), float(cy)}, from);
+  c.Restore();
 }
 
 void MRender::AlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy, int sw, int sh,
                          BYTE alpha) {
   if (dst == nullptr || src == nullptr) return;
-  Part(dst->Canvas(), src->Bitmap(), x, y, cx, cy, sx - src->Origin().x, sy - src->Origin().y, sw, sh, alpha);
+  const RECT from = src->PixelRect(RECT{sx, sy, sx + sw, sy + sh});
+  Part(dst->Canvas(), src->Bitmap(), x, y, cx, cy, from.left, from.top, from.right - from.left, from.bottom - from.top,
+       alpha);
 }
 
 // --- 3. Fills, text and colours -----------------------------------------------------------------
 
 void MRender::FillSolidRect(HDC& dc, const RECT* rect, COLORREF colour) {
   if (dc == nullptr || rect == nullptr) return;
-  CRect r(*rect);
-  r.OffsetRect(-dc->Origin().x, -dc->Origin().y);
-  dc->Bitmap().FillRaw(r, platform::Premultiply(ToARGB(colour)));
+  dc->Bitmap().FillRaw(dc->PixelRect(*rect), platform::Premultiply(ToARGB(colour)));
 }
 
 void MRender::FillSolidRect(HDC& dc, int x, int y, int cx, int cy, COLORREF colour) {
@@ -152,9 +185,7 @@ void MRender::FillSolidRect(HDC& dc, int x, int y, int cx, int cy, COLORREF colo
 
 void MRender::FillRectRaw(HDC dc, const RECT& rect, Color colour) {
   if (dc == nullptr) return;
-  CRect r(rect);
-  r.OffsetRect(-dc->Origin().x, -dc->Origin().y);
-  dc->Bitmap().FillRaw(r, platform::Premultiply(colour.GetValue()));
+  dc->Bitmap().FillRaw(dc->PixelRect(rect), platform::Premultiply(colour.GetValue()));
 }
 
 int MRender::DrawTextW(HDC dc, CRect& rect, const wchar_t* text, COLORREF colour, HFONT font, UINT format) {
@@ -230,17 +261,19 @@ int Transition(HDC& dst, HDC& src, const CRect& dstRect, const CRect& srcRect, i
   const double step = (a - z) / lines;
   int alpha = 0;
   platform::Canvas& c = dst->Canvas();
-  // The source is addressed in its own coordinates, which its origin shifts.
-  CRect srcPx(srcRect);
-  srcPx.OffsetRect(-src->Origin().x, -src->Origin().y);
+  // The source is addressed in its own pixels, which its origin shifts and
+  // its scale multiplies.
   for (int i = 0; i < lines; ++i) {
     alpha = int(from < to ? a - i * step : z + i * step) & 0xFF;
+    const RECT line = vertical ? RECT{srcRect.left, srcRect.top + i, srcRect.right, srcRect.top + i + 1}
+                               : RECT{srcRect.left + i, srcRect.top, srcRect.left + i + 1, srcRect.bottom};
+    const RECT px = src->PixelRect(line);
     if (vertical) {
-      Part(c, src->Bitmap(), dstRect.left, dstRect.top + i, dstRect.Width(), 1, srcPx.left, srcPx.top + i,
-           srcPx.Width(), 1, BYTE(alpha));
+      Part(c, src->Bitmap(), dstRect.left, dstRect.top + i, dstRect.Width(), 1, px.left, px.top, px.right - px.left,
+           px.bottom - px.top, BYTE(alpha));
     } else {
-      Part(c, src->Bitmap(), dstRect.left + i, dstRect.top, 1, dstRect.Height(), srcPx.left + i, srcPx.top, 1,
-           srcPx.Height(), BYTE(alpha));
+      Part(c, src->Bitmap(), dstRect.left + i, dstRect.top, 1, dstRect.Height(), px.left, px.top, px.right - px.left,
+           px.bottom - px.top, BYTE(alpha));
     }
   }
   return alpha;

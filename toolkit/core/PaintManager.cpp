@@ -1131,6 +1131,11 @@ int PaintManager::OnGetMinMaxInfo(MINMAXINFO* info) {
   return 1;
 }
 
+void PaintManager::SetWindowMixSize(int w, int h) {
+  m_minSize = CSize(w, h);
+  if (m_hwnd != nullptr) platform::SetWindowMinSize(m_hwnd, std::max(1, w), std::max(1, h));
+}
+
 void PaintManager::DrawBackImage(HDC dc, CRect client) {
   if (!m_bkImage) return;
   if (m_backMode == BackModeFrame) {
@@ -1151,40 +1156,54 @@ void PaintManager::PaintInto(CRect area) {
   const CRect client = GetClientRect();
   if (client.IsRectEmpty()) return;
   ++m_paintGeneration;
-  // The back buffer is kept between paints and replaced on a size change.
-  if (!m_backBuffer || m_backBuffer->Width() != client.Width() || m_backBuffer->Height() != client.Height()) {
+  // The back buffer holds the client's physical pixels (the window
+  // system's pixel scale); it is kept between paints and replaced on a size
+  // change.
+  const float scale = platform::GetPixelScale();
+  const int pw = platform::ToPhysical(client.Width()), ph = platform::ToPhysical(client.Height());
+  if (!m_backBuffer || m_backBuffer->Width() != pw || m_backBuffer->Height() != ph || m_backDC->Scale() != scale) {
     m_backDC.reset();
-    m_backBuffer = std::make_unique<platform::Bitmap>(client.Width(), client.Height());
-    m_backDC = std::make_unique<MDC>(*m_backBuffer);
+    m_backBuffer = std::make_unique<platform::Bitmap>(pw, ph);
+    m_backDC = std::make_unique<MDC>(*m_backBuffer, scale);
     area = client;
   }
   const bool layered = m_layered.load() != 0;
   if (layered) area = client;
   HDC dc = m_backDC.get();
   platform::Bitmap& bmp = *m_backBuffer;
-  if (layered) bmp.FillRaw(area, 0);
+  // The physical pixels the area touches, and the clip that covers exactly
+  // them, so that a partial paint never blends its edges over old pixels.
+  const RECT pixels = platform::ToPhysicalCovering(area & client);
+  const platform::RectF clip{pixels.left / scale, pixels.top / scale, (pixels.right - pixels.left) / scale,
+                             (pixels.bottom - pixels.top) / scale};
+  if (layered) bmp.FillRaw(pixels, 0);
   if (m_bkImage) {
     // Clipped to the area: the rest of the kept buffer already holds the
     // controls of earlier paints.
-    if (!layered) bmp.FillRaw(area, 0);
+    if (!layered) bmp.FillRaw(pixels, 0);
     dc->Canvas().Save();
-    dc->Canvas().ClipRect(RECT(area));
+    dc->Canvas().ClipRect(clip);
     DrawBackImage(dc, client);
     dc->Canvas().Restore();
   } else {
     // Alpha 254: the background is opaque to the eye but told apart from
     // pixels drawn by controls.
-    bmp.FillRaw(area & client, Premultiplied(m_borderColor, 254));
+    bmp.FillRaw(pixels, Premultiplied(m_borderColor, 254));
     CRect inner = client;
     inner.DeflateRect(1, 1);
-    bmp.FillRaw(area & inner, Premultiplied(m_backColor, 254));
+    bmp.FillRaw(dc->PixelRect(area & inner), Premultiplied(m_backColor, 254));
+  }
+  if (scale != 1.0f) {
+    dc->Canvas().Save();
+    dc->Canvas().ClipRect(clip);
   }
   DrawControl(dc, layered ? client : area);
+  if (scale != 1.0f) dc->Canvas().Restore();
   if (layered) {
     // Pixels written without alpha (plain fills) are made opaque unless black.
-    for (int y = area.top; y < area.bottom; ++y) {
+    for (int y = pixels.top; y < pixels.bottom; ++y) {
       uint32_t* row = bmp.Row(y);
-      for (int x = area.left; x < area.right; ++x) {
+      for (int x = pixels.left; x < pixels.right; ++x) {
         if ((row[x] >> 24) == 0 && (row[x] & 0x00FFFFFF) != 0) row[x] |= 0xFF000000;
       }
     }

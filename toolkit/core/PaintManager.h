@@ -105,7 +105,8 @@ class PaintManager : public CMTimer {
   CRect GetCaptionRect() const { return m_captionRect; }
   void SetWindowMaxSize(int w, int h) { m_maxSize = CSize(w, h); }
   void GetWindowManSize(int& w, int& h) const { w = m_maxSize.cx; h = m_maxSize.cy; }
-  void SetWindowMixSize(int w, int h) { m_minSize = CSize(w, h); }
+  // Also tells the window manager, once the window exists.
+  void SetWindowMixSize(int w, int h);
   void GetWindowMinSize(int& w, int& h) const { w = m_minSize.cx; h = m_minSize.cy; }
   void SetLayeredWindow(int layered) { m_layered = layered; }
   int IsLayered() const { return m_layered.load(); }

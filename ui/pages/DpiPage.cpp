@@ -112,20 +112,25 @@ void DpiPage::Layout(CRect r, float scale) {
 
   // The stages, the slider and the row below share the height left under
   // the caption evenly.
-  const int sliderWidth = std::min(kSliderDesignWidth, c.Width() - S(40));
+  // Everything grows and shrinks with the window: the cards, the slider
+  // (as wide as the design's at this scale, less where the page is
+  // narrower) and the row below.
+  const int sliderWidth = std::min(S(kSliderDesignWidth), c.Width() - S(40));
   const int percent = std::max(10, sliderWidth * 100 / kSliderDesignWidth);
   const int sliderHeight = kSliderDesignHeight * percent / 100;
-  constexpr int kRowHeight = 36;
+  const int rowHeight = S(36);
+  const int stagesWidth = S(kStagesWidth), stagesHeight = S(kStagesHeight);
   const int captionBottom = c.top + S(56);
-  const int spare = c.bottom - S(28) - captionBottom - kStagesHeight - sliderHeight - kRowHeight;
+  const int spare = c.bottom - S(28) - captionBottom - stagesHeight - sliderHeight - rowHeight;
   const int gap = std::max(S(16), spare / 3);
 
-  const int stagesLeft = c.left + (c.Width() - kStagesWidth) / 2;
+  const int stagesLeft = c.left + (c.Width() - stagesWidth) / 2;
   const int stagesTop = captionBottom + gap;
-  m_stages->SetRect(CRect(stagesLeft, stagesTop, stagesLeft + kStagesWidth, stagesTop + kStagesHeight));
+  m_stages->SetScaleValue(scale);
+  m_stages->SetRect(CRect(stagesLeft, stagesTop, stagesLeft + stagesWidth, stagesTop + stagesHeight));
 
   const int sliderLeft = c.left + (c.Width() - sliderWidth) / 2;
-  const int sliderTop = stagesTop + kStagesHeight + gap;
+  const int sliderTop = stagesTop + stagesHeight + gap;
   m_slider->SetScale(percent);
   m_slider->SetRect(CRect(sliderLeft, sliderTop, sliderLeft + sliderWidth, sliderTop + sliderHeight));
 
