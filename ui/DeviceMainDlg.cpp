@@ -229,6 +229,7 @@ DeviceMainDlg::~DeviceMainDlg() {
 }
 
 HWND DeviceMainDlg::CreateMain(int show) {
+  m_startShown = show != 0;
   std::wstring title = shell::ApplicationName();
   if (m_options.demo) title += L" (" + Text(kTextSimulated) + L")";
   // WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, shown by the loop.
@@ -496,7 +497,9 @@ int DeviceMainDlg::OnInitDialog() {
   // The window keeps its own copy of the icon's pixels.
   const std::unique_ptr<platform::Image> icon(MRender::LoadIconFromFile(MRender::GetSkinFile(L"orvane.png")));
   if (icon != nullptr) SetIcon(icon.get());
-  if (m_options.host != nullptr) m_options.host->AddTray(CurrentTrayTexts());
+  // A start in the notification area needs its icon at once; a shown
+  // window adds it after its first paint (AfterFirstPresent).
+  if (!m_startShown) AddTrayOnce();
   // Created hidden; shown over everything, without the focus, per value.
   m_dpiMessage = std::make_unique<DPIMsgDlg>();
   m_dpiMessage->CreateMsg(m_hWnd);
@@ -750,6 +753,12 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   // From the window's destruction on, its controls are going.
   if (msg == WM_DESTROY || msg == WM_NCDESTROY) m_closing = true;
   const LRESULT result = HandleWindowMessage(msg, wParam, lParam);
+  if (msg == WM_PAINT && !m_presented && !m_closing) {
+    // The window is on the screen: what it does not need for that comes
+    // now, after this paint, as a task of its own.
+    m_presented = true;
+    PostTask([this] { AfterFirstPresent(); });
+  }
   if (!m_closing) {
     // Whatever the message changed: the timer follows what animates now,
     // and the worker's queries see the window as it is now. Pointer moves
@@ -1284,8 +1293,28 @@ void DeviceMainDlg::ShowFirmwareVersion(int release) {
 
 // The worker only hands the question over: the HTTP exchange runs on the
 // notice's own thread, so neither this thread nor the next job waits for it.
+void DeviceMainDlg::AddTrayOnce() {
+  if (m_trayAdded || m_options.host == nullptr) return;
+  m_trayAdded = true;
+  m_options.host->AddTray(CurrentTrayTexts());
+}
+
+void DeviceMainDlg::AfterFirstPresent() {
+  if (m_closing) return;
+  AddTrayOnce();
+  if (m_versionCheckWaiting) {
+    m_versionCheckWaiting = false;
+    CheckOnlineVersion();
+  }
+}
+
 void DeviceMainDlg::CheckOnlineVersion() {
   if (!m_options.onlineCheck || !m_updateNotice) return;
+  // The check's thread and connection wait until the window shows.
+  if (m_startShown && !m_presented) {
+    m_versionCheckWaiting = true;
+    return;
+  }
   m_updateNotice->SetFirmwareAddress(m_options.firmwareAddress.empty() ? m_firmwareUrl : m_options.firmwareAddress);
   m_updateNotice->StartCheck();
 }

@@ -443,6 +443,14 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   bool m_closing = false;
   bool m_quitting = false;
   bool m_connected = false;
+  // Start-up work that waits for the window's first paint: the tray icon
+  // (unless the start is hidden) and the online version check.
+  bool m_startShown = true;
+  bool m_presented = false;
+  bool m_trayAdded = false;
+  bool m_versionCheckWaiting = false;
+  void AddTrayOnce();
+  void AfterFirstPresent();
   bool m_notLinkedShown = false;
   int m_notLinkedMessages = 0;
   void Tell(const std::string& notice);

@@ -75,7 +75,10 @@ class LazyPagesTest : public MainWindowTest {
     options.buildPagesAtStart = eager;
     auto dlg = std::make_unique<DeviceMainDlg>(options);
     EXPECT_NE(dlg->CreateMain(1), nullptr);
-    // The desktop's notification area answers, as the real host says.
+    Pump();
+    // The icon is up; the desktop's notification area shows it, as the
+    // real host then says.
+    EXPECT_TRUE(host_.shown);
     dlg->PostMessageW(DeviceMainDlg::kTrayState, 1, 0);
     Pump();
     RunJobs(*dlg);
@@ -152,6 +155,27 @@ TEST_F(LazyPagesTest, UnbuiltPagesSaySoInTheDump) {
   EXPECT_EQ(containerState(DeviceMainDlg::kDpiPage), L"");
   EXPECT_GT(pageControls(DeviceMainDlg::kDpiPage), 0);
   EXPECT_FALSE(dlg->IsPageBuilt(DeviceMainDlg::kKeyPage));
+}
+
+// The tray icon waits for the window's first paint; a start in the
+// notification area ("-hide") shows no window and adds it at once.
+TEST_F(LazyPagesTest, TheTrayIconComesAfterTheFirstPaintUnlessTheStartIsHidden) {
+  for (int show : {1, 0}) {
+    SCOPED_TRACE(show);
+    host_.adds = 0;
+    ui::DeviceMainOptions options;
+    options.backend = bus_;
+    options.clock = clock_;
+    options.host = &host_;
+    options.startWorker = false;
+    auto dlg = std::make_unique<DeviceMainDlg>(options);
+    ASSERT_NE(dlg->CreateMain(show), nullptr);
+    EXPECT_EQ(host_.adds, show != 0 ? 0 : 1);
+    Pump();
+    EXPECT_EQ(host_.adds, 1);
+    dlg.reset();
+    Pump();
+  }
 }
 
 }  // namespace
