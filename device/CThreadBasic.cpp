@@ -32,7 +32,7 @@ void CThreadBasic::ThreadProc() {
   } else {
     while (running_.load() != 0) {
       Step();
-      clock_.Sleep(sleepPeriod_);
+      if (running_.load() != 0) Idle();
     }
   }
   std::lock_guard<std::mutex> hold(endLock_);
@@ -40,8 +40,11 @@ void CThreadBasic::ThreadProc() {
   endEvent_.notify_all();
 }
 
+void CThreadBasic::Idle() { clock_.Sleep(sleepPeriod_); }
+
 bool CThreadBasic::Stop(int waitMs) {
   running_.store(0);
+  wake_.Signal();
   if (!started_) return true;
   std::unique_lock<std::mutex> hold(endLock_);
   return endEvent_.wait_for(hold, std::chrono::milliseconds(waitMs), [this] { return ended_; });
@@ -49,5 +52,6 @@ bool CThreadBasic::Stop(int waitMs) {
 
 void CThreadBasic::Join() {
   running_.store(0);
+  wake_.Signal();
   if (thread_.joinable()) thread_.join();
 }

@@ -286,6 +286,27 @@ bool DeviceManager::PollInput(InfoReply& buffer, int& deviceType) {
   return false;
 }
 
+void DeviceManager::WaitForInput(int wakeFd, int milliseconds) {
+  std::vector<HidDevice*> devices;
+  if (OpenFlag() != 0) {
+    if (HidDevice* handle = GetActiveDevice()) {
+      devices.push_back(handle);
+    } else {
+      std::lock_guard<std::mutex> hold(lock_);
+      for (auto& record : records_) {
+        if (record->mode == 1 && record->handle != nullptr) devices.push_back(record->handle);
+      }
+    }
+  }
+  if (!lastPollError_.empty()) {
+    const int bounded =
+        milliseconds < 0 || milliseconds > kFailedPollRetryMs ? kFailedPollRetryMs : milliseconds;
+    backend_->WaitInput({}, wakeFd, bounded);
+    return;
+  }
+  backend_->WaitInput(devices, wakeFd, milliseconds);
+}
+
 void DeviceManager::CheckWireless() {
   std::vector<DeviceRecord*> receivers;
   {

@@ -95,6 +95,13 @@ class DeviceManager {
   // its identity when the mouse is back). The report is left in buffer and
   // deviceType names the interface's type, but the result is false.
   bool PollInput(InfoReply& buffer, int& deviceType);
+  // Sleeps until PollInput has something to read (a report on the active
+  // interface, or without one on a receiver), wakeFd is signalled, or the
+  // time-out passes (negative: none). After a failed poll read it only
+  // waits kFailedPollRetryMs at most, so that the read is tried again
+  // without spinning on a broken interface.
+  void WaitForInput(int wakeFd, int milliseconds);
+  static constexpr int kFailedPollRetryMs = 250;
   // Reads each on-line receiver of the selected type once; a link report
   // sets its online state to 1 (linked) or 2 (not linked).
   void CheckWireless();

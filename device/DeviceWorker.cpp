@@ -92,11 +92,25 @@ bool DeviceWorker::IsWriteJob(int code) {
 void DeviceWorker::AppendJob(int code) {
   if (!IsWriteJob(code)) {
     jobs_.Append(code);
-    return;
+  } else {
+    std::lock_guard hold(markLock_);
+    if (store_.IsOpened() && !store_.HasUnsentWrites()) store_.SetUnsentWrites(true);
+    jobs_.Append(code);
   }
-  std::lock_guard hold(markLock_);
-  if (store_.IsOpened() && !store_.HasUnsentWrites()) store_.SetUnsentWrites(true);
-  jobs_.Append(code);
+  Wake();
+}
+
+void DeviceWorker::Idle() {
+  platform::WakeEvent& wake = WakeSignal();
+  // Signals given for jobs already taken are dropped first; a job appended
+  // from here on is either seen below or signals the sleep.
+  wake.Clear();
+  if (!Running() || !jobs_.Empty()) return;
+  if (session_.DevicePresent()) {
+    manager_.WaitForInput(wake.Fd(), -1);
+  } else {
+    wake.Wait(-1);
+  }
 }
 
 bool DeviceWorker::WritesPending() const {

@@ -14,6 +14,10 @@
 //   27 close the update tip between two 100 ms pauses
 // Any other code (23 and 24 among them) is taken and dropped.
 //
+// Between steps the thread sleeps on its wake event and on the interfaces
+// the poll reads, so an idle worker costs nothing and a report from the
+// mouse is handled as soon as it arrives.
+//
 // The jobs that write to the mouse (5, 6, 8 to 13, 18, 20) set the model's
 // "unsent writes" mark in the settings database as they are queued; the mark
 // is cleared once no write is waiting and every write since was accepted.
@@ -56,7 +60,8 @@ class DeviceWorker : public CThreadBasic {
                ModelDefaults& model, Clock& clock, DeviceSequences::TextLookup text);
   ~DeviceWorker() override;
 
-  // Appends a job code; never waits on the mouse. Any thread.
+  // Appends a job code and wakes the thread; never waits on the mouse. Any
+  // thread.
   void AppendJob(int code);
   static bool IsWriteJob(int code);
   // Whether a job that writes to the mouse is queued or running.
@@ -82,6 +87,11 @@ class DeviceWorker : public CThreadBasic {
   void RunJob(int code);
   // One read of the mouse's own reports and their handling.
   void PollNotifications();
+
+ protected:
+  // Sleeps until there is work: a job appended, or (with a device present)
+  // a report from the mouse. Nothing wakes the thread while neither comes.
+  void Idle() override;
 
  private:
   void OnDpiChange(uint8_t value);

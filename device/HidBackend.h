@@ -46,6 +46,14 @@ class HidBackend {
   // length bytes, waiting up to the time-out. Returns the bytes read, 0 when
   // nothing came, -1 on failure. Bytes beyond the report stay untouched.
   virtual int ReadTimeout(HidDevice* device, uint8_t* data, size_t length, int milliseconds) = 0;
+  // Sleeps until one of the devices may have an input report to read (or
+  // has failed, so that a read reports it), wakeFd (an eventfd, -1 for
+  // none) becomes readable, or the time-out passes (negative: none). Reads
+  // nothing and takes no signal from wakeFd; the caller looks at both after.
+  // This default cannot see input arriving: it waits for wakeFd at most
+  // kBlindWaitMs, so the caller's reads stay about as frequent as a poll.
+  virtual void WaitInput(const std::vector<HidDevice*>& devices, int wakeFd, int milliseconds);
+  static constexpr int kBlindWaitMs = 10;
   virtual void Close(HidDevice* device) = 0;
   // Copies the interface's report descriptor into data (at most length
   // bytes). Returns the bytes copied, or -1 when the backend cannot tell.

@@ -6,16 +6,24 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 class HidapiDevice : public HidDevice {
  public:
-  HidapiDevice(hid_device* handle, std::string path) : handle(handle), path(std::move(path)) {}
+  HidapiDevice(hid_device* handle, std::string path, int fd) : handle(handle), path(std::move(path)), fd(fd) {}
   hid_device* handle;
   std::string path;  // the hidraw node, for the descriptor on older libraries
+  // The library's own descriptor of the node, to wait for input on (it is
+  // readable exactly when hid_read has a report); -1 when not known.
+  int fd;
 };
 
 #if HID_API_VERSION < HID_API_MAKE_VERSION(0, 14, 0)
@@ -77,9 +85,53 @@ bool HidapiBackend::Enumerate(std::vector<HidInterfaceInfo>& interfaces) {
 
 HidDevice* HidapiBackend::Open(const std::string& path) {
   if (!initialised_) return nullptr;
+  // hidapi keeps the node's descriptor to itself. The one descriptor on the
+  // node that appears with the open is the library's; when that is not
+  // clear (another thread opened the node meanwhile), input is not waited
+  // for but polled.
+  const std::vector<int> before = DescriptorsOn(path);
   hid_device* handle = hid_open_path(path.c_str());
   if (handle == nullptr) return nullptr;
-  return new HidapiDevice(handle, path);
+  std::vector<int> added;
+  for (int fd : DescriptorsOn(path)) {
+    if (std::find(before.begin(), before.end(), fd) == before.end()) added.push_back(fd);
+  }
+  return new HidapiDevice(handle, path, added.size() == 1 ? added.front() : -1);
+}
+
+std::vector<int> HidapiBackend::DescriptorsOn(const std::string& path) {
+  std::vector<int> found;
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  if (error) return found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    std::error_code linkError;
+    const std::filesystem::path link = std::filesystem::read_symlink(entry.path(), linkError);
+    if (linkError || link != target) continue;
+    try {
+      found.push_back(std::stoi(entry.path().filename().string()));
+    } catch (...) {
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void HidapiBackend::WaitInput(const std::vector<HidDevice*>& devices, int wakeFd, int milliseconds) {
+  std::vector<pollfd> fds;
+  for (HidDevice* device : devices) {
+    const auto* own = static_cast<HidapiDevice*>(device);
+    if (own == nullptr) continue;
+    // One device that cannot be waited for makes the whole wait a poll.
+    if (own->fd < 0) return HidBackend::WaitInput(devices, wakeFd, milliseconds);
+    fds.push_back({own->fd, POLLIN, 0});
+  }
+  if (wakeFd < 0) return HidBackend::WaitInput(devices, wakeFd, milliseconds);
+  fds.push_back({wakeFd, POLLIN, 0});
+  // A node that goes away reports POLLHUP or POLLERR, which ends the wait
+  // too: the caller's read then tells the failure.
+  while (poll(fds.data(), fds.size(), milliseconds) < 0 && errno == EINTR) {
+  }
 }
 
 int HidapiBackend::Write(HidDevice* device, const uint8_t* data, size_t length) {

@@ -20,9 +20,15 @@ class HidapiBackend : public HidBackend {
   HidDevice* Open(const std::string& path) override;
   int Write(HidDevice* device, const uint8_t* data, size_t length) override;
   int ReadTimeout(HidDevice* device, uint8_t* data, size_t length, int milliseconds) override;
+  // Polls the nodes' descriptors together with wakeFd.
+  void WaitInput(const std::vector<HidDevice*>& devices, int wakeFd, int milliseconds) override;
   void Close(HidDevice* device) override;
   int GetReportDescriptor(HidDevice* device, uint8_t* data, size_t length) override;
   std::wstring LastError(HidDevice* device) override;
+
+  // The process's open descriptors on the file at path (links followed),
+  // in ascending order.
+  static std::vector<int> DescriptorsOn(const std::string& path);
 
  private:
   bool initialised_ = false;

@@ -229,6 +229,7 @@ DeviceMainDlg::~DeviceMainDlg() {
 }
 
 HWND DeviceMainDlg::CreateMain(int show) {
+  m_startShown = show != 0;
   std::wstring title = shell::ApplicationName();
   if (m_options.demo) title += L" (" + Text(kTextSimulated) + L")";
   // WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, shown by the loop.
@@ -281,12 +282,52 @@ void DeviceMainDlg::PostDeviceChange(platform::DeviceChangeEvent event) {
   PostTask([this, event] { m_session->UpdateUSBDevice(event); });
 }
 
-DevicePage* DeviceMainDlg::GetDevicePage(UINT containerId) const {
-  for (const BuiltPage& p : m_devicePages) {
-    if (p.container == containerId) return p.page.get();
+DevicePage* DeviceMainDlg::GetDevicePage(UINT containerId) {
+  for (BuiltPage& p : m_devicePages) {
+    if (p.container != containerId) continue;
+    if (!p.built) BuildPage(p);
+    return p.page.get();
   }
   return nullptr;
 }
+
+bool DeviceMainDlg::IsPageBuilt(UINT containerId) const {
+  for (const BuiltPage& p : m_devicePages) {
+    if (p.container == containerId) return p.built;
+  }
+  return false;
+}
+
+void DeviceMainDlg::BuildPage(BuiltPage& p) {
+  if (p.built) return;
+  p.built = true;
+  DevicePage& page = *p.page;
+  MainPage* container = GetPage(p.container);
+  container->SetBuilt(true);
+  page.Build();
+  page.RefreshTexts();
+  page.Layout(container->GetRect(), m_scale);
+  // What the worker and the window told the built pages so far, in the
+  // order they hear it on a connection; the rest the page reads from the
+  // store.
+  page.SetTrayAvailable(TrayAvailable());
+  if (m_shown.release) page.ShowFirmwareVersion(*m_shown.release);
+  page.ShowUpdateLines(GetUpdateLines());
+  if (m_shown.modelShown) page.OnModelShown();
+  if (m_connected) page.OnConnectionChanged(true);
+  if (m_shown.sensorRow) page.SetSensorRow(*m_shown.sensorRow);
+  if (m_shown.rateChoices) page.SetReportRateChoices(*m_shown.rateChoices);
+  if (m_shown.profileShown) {
+    page.OnProfileChanged();
+    page.RefreshKeyPage();
+    page.RefreshMacroPage();
+    page.RefreshDPI();
+    page.RefreshLighting();
+  }
+  shell::Log("page %u built on first show", p.container);
+}
+
+
 
 MainPage* DeviceMainDlg::GetPage(UINT containerId) const {
   for (int i = 0; i < 7; ++i) {
@@ -410,11 +451,14 @@ void DeviceMainDlg::InitUI(CRect client) {
     page->SetHandler([raw](UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
       return raw->OnNotify(id, code, wParam, lParam);
     });
-    m_devicePages.push_back({container, std::move(built)});
-    raw->Build();
+    m_devicePages.push_back({container, std::move(built), false});
+    page->SetBuilt(false);
   }
   RefreshTexts();
   UISize(client);
+  if (m_options.buildPagesAtStart) {
+    for (BuiltPage& p : m_devicePages) BuildPage(p);
+  }
 }
 
 void DeviceMainDlg::UISize(CRect client) {
@@ -458,7 +502,9 @@ void DeviceMainDlg::UISize(CRect client) {
     m_pages[i]->SetRect(i == 0 ? CRect(20, 50, W - 20, H - 40) : pageRect);
   }
   m_pages[6]->SetRect(CRect(1, 50, W - 1, H - 40));
-  for (BuiltPage& p : m_devicePages) p.page->Layout(GetPage(p.container)->GetRect(), m_scale);
+  for (BuiltPage& p : m_devicePages) {
+    if (p.built) p.page->Layout(GetPage(p.container)->GetRect(), m_scale);
+  }
 
   LayoutModelPicture();
 
@@ -492,7 +538,9 @@ int DeviceMainDlg::OnInitDialog() {
   // The window keeps its own copy of the icon's pixels.
   const std::unique_ptr<platform::Image> icon(MRender::LoadIconFromFile(MRender::GetSkinFile(L"orvane.png")));
   if (icon != nullptr) SetIcon(icon.get());
-  if (m_options.host != nullptr) m_options.host->AddTray(CurrentTrayTexts());
+  // A start in the notification area needs its icon at once; a shown
+  // window adds it after its first paint (AfterFirstPresent).
+  if (!m_startShown) AddTrayOnce();
   // Created hidden; shown over everything, without the focus, per value.
   m_dpiMessage = std::make_unique<DPIMsgDlg>();
   m_dpiMessage->CreateMsg(m_hWnd);
@@ -593,7 +641,15 @@ void DeviceMainDlg::OnTabChange() {
     m_lastTabIndex = index;
   }
   m_lastTabId = id;
-  for (BuiltPage& p : m_devicePages) p.page->OnShow(GetPage(p.container)->IsVisible() != 0);
+  // The strip reports the selection before it shows the selected page, so
+  // what shows is told by the selection, not by the containers yet.
+  const MControl* selected = m_tabs->GetItemPage(index);
+  for (BuiltPage& p : m_devicePages) {
+    MainPage* container = GetPage(p.container);
+    const bool shown = p.container == kSettingsPage ? container->IsVisible() != 0 : container == selected;
+    if (shown && !p.built) BuildPage(p);
+    if (p.built) p.page->OnShow(shown);
+  }
 }
 
 // The selection flow, from the click on the home page's mouse to the worker:
@@ -687,7 +743,7 @@ void DeviceMainDlg::CloseSettingsPage() {
     }
     m_battery->SetVisible(m_hasBattery ? 1 : 0);
   }
-  if (DevicePage* settings = GetDevicePage(kSettingsPage)) settings->OnShow(false);
+  if (IsPageBuilt(kSettingsPage)) GetDevicePage(kSettingsPage)->OnShow(false);
 }
 
 bool DeviceMainDlg::IsSettingsPageShown() const { return m_pages[6]->IsVisible() != 0; }
@@ -738,6 +794,12 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   // From the window's destruction on, its controls are going.
   if (msg == WM_DESTROY || msg == WM_NCDESTROY) m_closing = true;
   const LRESULT result = HandleWindowMessage(msg, wParam, lParam);
+  if (msg == WM_PAINT && !m_presented && !m_closing) {
+    // The window is on the screen: what it does not need for that comes
+    // now, after this paint, as a task of its own.
+    m_presented = true;
+    PostTask([this] { AfterFirstPresent(); });
+  }
   if (!m_closing) {
     // Whatever the message changed: the timer follows what animates now,
     // and the worker's queries see the window as it is now. Pointer moves
@@ -807,7 +869,7 @@ LRESULT DeviceMainDlg::HandleWindowMessage(UINT msg, WPARAM wParam, LPARAM lPara
     case kRecordMenu:
       // The macro page owns these menus.
       for (BuiltPage& p : m_devicePages) {
-        if (p.page->OnWindowMessage(msg, wParam, lParam)) break;
+        if (p.built && p.page->OnWindowMessage(msg, wParam, lParam)) break;
       }
       return 1;
     case kRefreshTexts:
@@ -1123,6 +1185,7 @@ void DeviceMainDlg::ShowModel(int deviceType) {
     m_defaultKeys = model->DefaultKeyRecords();
     m_modelButtons = *model->buttons;
   }
+  m_shown.modelShown = true;
   ForEachPage([](DevicePage& page) { page.OnModelShown(); });
 }
 
@@ -1185,6 +1248,7 @@ void DeviceMainDlg::ShowProfile(int profile, const std::wstring& name) {
   m_currentProfile = profile;
   m_profileName = name;
   m_profileButton->SetTitle(ProfileLabel().c_str());
+  m_shown.profileShown = true;
   ForEachPage([](DevicePage& page) { page.OnProfileChanged(); });
 }
 
@@ -1194,9 +1258,11 @@ void DeviceMainDlg::StopMacroRecording() {
   ForEachPage([](DevicePage& page) { page.StopMacroRecording(); });
 }
 void DeviceMainDlg::SetSensorRow(const mouseproto::SensorRow& row) {
+  m_shown.sensorRow = row;
   ForEachPage([&](DevicePage& page) { page.SetSensorRow(row); });
 }
 void DeviceMainDlg::SetReportRateChoices(int choices) {
+  m_shown.rateChoices = choices;
   ForEachPage([=](DevicePage& page) { page.SetReportRateChoices(choices); });
 }
 // Without a page that shows the DPI stages, the window answers with the
@@ -1204,21 +1270,21 @@ void DeviceMainDlg::SetReportRateChoices(int choices) {
 int DeviceMainDlg::ShownStageCount() {
   int count = 0;
   for (BuiltPage& p : m_devicePages) {
-    if (p.page->ShownStageCount(count)) return count;
+    if (p.built && p.page->ShownStageCount(count)) return count;
   }
   return m_store.IsOpened() ? m_store.GetConfigInt(m_currentProfile, L"dpi_count") : 0;
 }
 int DeviceMainDlg::ShownStage() {
   int stage = 0;
   for (BuiltPage& p : m_devicePages) {
-    if (p.page->ShownStage(stage)) return stage;
+    if (p.built && p.page->ShownStage(stage)) return stage;
   }
   return m_store.IsOpened() ? m_store.GetConfigInt(m_currentProfile, L"dpi_index") : 0;
 }
 int DeviceMainDlg::StageDpi(int stage) {
   int dpi = 0;
   for (BuiltPage& p : m_devicePages) {
-    if (p.page->StageDpi(stage, dpi)) return dpi;
+    if (p.built && p.page->StageDpi(stage, dpi)) return dpi;
   }
   if (!m_store.IsOpened() || stage < 0 || stage > 6) return 0;
   return m_store.GetConfigInt(m_currentProfile, L"dpi_group" + std::to_wstring(stage) + L"_value");
@@ -1251,6 +1317,8 @@ void DeviceMainDlg::RefreshLighting() {
   ForEachPage([](DevicePage& page) { page.RefreshLighting(); });
 }
 void DeviceMainDlg::MacroTooLong(int keyCode, int macroId) {
+  // The warning is the key page's to give, shown or not.
+  GetDevicePage(kKeyPage);
   ForEachPage([=](DevicePage& page) { page.MacroTooLong(keyCode, macroId); });
 }
 
@@ -1258,13 +1326,34 @@ void DeviceMainDlg::MacroTooLong(int keyCode, int macroId) {
 
 void DeviceMainDlg::ShowFirmwareVersion(int release) {
   if (m_updateNotice) m_updateNotice->ShowFirmwareVersion(release);
+  m_shown.release = release;
   ForEachPage([=](DevicePage& page) { page.ShowFirmwareVersion(release); });
 }
 
 // The worker only hands the question over: the HTTP exchange runs on the
 // notice's own thread, so neither this thread nor the next job waits for it.
+void DeviceMainDlg::AddTrayOnce() {
+  if (m_trayAdded || m_options.host == nullptr) return;
+  m_trayAdded = true;
+  m_options.host->AddTray(CurrentTrayTexts());
+}
+
+void DeviceMainDlg::AfterFirstPresent() {
+  if (m_closing) return;
+  AddTrayOnce();
+  if (m_versionCheckWaiting) {
+    m_versionCheckWaiting = false;
+    CheckOnlineVersion();
+  }
+}
+
 void DeviceMainDlg::CheckOnlineVersion() {
   if (!m_options.onlineCheck || !m_updateNotice) return;
+  // The check's thread and connection wait until the window shows.
+  if (m_startShown && !m_presented) {
+    m_versionCheckWaiting = true;
+    return;
+  }
   m_updateNotice->SetFirmwareAddress(m_options.firmwareAddress.empty() ? m_firmwareUrl : m_options.firmwareAddress);
   m_updateNotice->StartCheck();
 }

@@ -84,9 +84,15 @@ class MainPage : public DUI::MTabLayout {
   // The page's own reaction; returns true when it took the notification.
   void SetHandler(Handler handler) { m_handler = std::move(handler); }
   DUI::LRESULT OnMessage(DUI::UINT id, DUI::UINT code, DUI::WPARAM wParam, DUI::LPARAM lParam) override;
+  // A configuration page builds its controls when first shown; until then
+  // "orvane --inspect" lists its container with the state "unbuilt".
+  void SetBuilt(bool built) { m_built = built; }
+  bool IsBuilt() const { return m_built; }
+  DUI::CString GetInspectState() override { return m_built ? DUI::CString() : DUI::CString(L"unbuilt"); }
 
  private:
   Handler m_handler;
+  bool m_built = true;
 };
 
 struct DeviceMainOptions {
@@ -97,6 +103,9 @@ struct DeviceMainOptions {
   std::filesystem::path programFolder;  // empty: shell::ProgramFolder()
   // Tests run the jobs themselves and leave the thread unstarted.
   bool startWorker = true;
+  // Builds every configuration page at once instead of on first show (a
+  // reference for the tests of the pages built late).
+  bool buildPagesAtStart = false;
   // The demo on simulated mice: the caption says so.
   bool demo = false;
   // Whether a connected mouse's firmware is looked up on the model's web
@@ -267,8 +276,11 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   void SetProfileDialog(std::function<void(DUI::CRect screenRect, int profile)> open) { m_profileDialog = std::move(open); }
 
   // --- The pages ------------------------------------------------------------------------
-  // The page built into a container (50, 52 .. 56); null for the home page.
-  DevicePage* GetDevicePage(DUI::UINT containerId) const;
+  // The page of a container (50, 52 .. 56), built now if it was not yet;
+  // null for the home page. A page is built the first time it is shown.
+  DevicePage* GetDevicePage(DUI::UINT containerId);
+  // Whether the container's page has been built (shown once, or asked for).
+  bool IsPageBuilt(DUI::UINT containerId) const;
   SettingsStore& Store() { return m_store; }
   // Asks a yes/no or information box through the replaceable message box.
   int Message(const wchar_t* text, const wchar_t* title, int kind) { return m_messageBox(text, m_hWnd, title, kind); }
@@ -445,6 +457,14 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   bool m_closing = false;
   bool m_quitting = false;
   bool m_connected = false;
+  // Start-up work that waits for the window's first paint: the tray icon
+  // (unless the start is hidden) and the online version check.
+  bool m_startShown = true;
+  bool m_presented = false;
+  bool m_trayAdded = false;
+  bool m_versionCheckWaiting = false;
+  void AddTrayOnce();
+  void AfterFirstPresent();
   bool m_notLinkedShown = false;
   int m_notLinkedMessages = 0;
   void Tell(const std::string& notice);
@@ -458,16 +478,32 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   std::function<void(DUI::CRect, int)> m_profileDialog;
   std::unique_ptr<ProfileExchange> m_exchange;
 
-  // The configuration pages, with the container each is built into.
+  // The configuration pages, with the container each is built into. A page
+  // is made with the window but builds its controls (and decodes its
+  // images) only when first shown; until then the worker's updates are not
+  // handed to it, and what they said that the store does not keep is kept
+  // here (m_shown) and handed over when it is built.
   struct BuiltPage {
     DUI::UINT container;
     std::unique_ptr<DevicePage> page;
+    bool built = false;
   };
   std::vector<BuiltPage> m_devicePages;
   template <typename F>
   void ForEachPage(F&& f) {
-    for (BuiltPage& p : m_devicePages) f(*p.page);
+    for (BuiltPage& p : m_devicePages) {
+      if (p.built) f(*p.page);
+    }
   }
+  // Builds the page and brings it up to what the built pages show.
+  void BuildPage(BuiltPage& page);
+  struct ShownState {
+    bool modelShown = false;
+    bool profileShown = false;
+    std::optional<mouseproto::SensorRow> sensorRow;
+    std::optional<int> rateChoices;
+    std::optional<int> release;
+  } m_shown;
 
   RawInputListener m_rawInputListener;
   int m_rawInputMode = kRawInputNone;

@@ -3,7 +3,7 @@
 // closing) to the first byte of the DPI report written to the simulated
 // mouse's interface. The protocol pauses 66 ms before each report, so that
 // pause is the floor; the rest is the page storing the value, the job
-// queue, the worker's 2 ms step and a poll read that may be under way.
+// queue and the worker waking from its sleep.
 // The last line is "ui change to first report ms: X" (the median; goal: at
 // most 70). Usage: bench_dpipage [runs, default 20]. HOME and the XDG
 // folders point at a temporary folder for the run.
@@ -66,6 +66,9 @@ class TimedBackend : public HidBackend {
   }
   int ReadTimeout(HidDevice* device, uint8_t* data, size_t length, int ms) override {
     return bus_->ReadTimeout(device, data, length, ms);
+  }
+  void WaitInput(const std::vector<HidDevice*>& devices, int wakeFd, int ms) override {
+    bus_->WaitInput(devices, wakeFd, ms);
   }
   void Close(HidDevice* device) override { bus_->Close(device); }
   int GetReportDescriptor(HidDevice* device, uint8_t* data, size_t length) override {

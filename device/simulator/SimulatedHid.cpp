@@ -1,9 +1,14 @@
 #include "device/simulator/SimulatedHid.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include "platform/WakeEvent.h"
 
 namespace {
 
@@ -130,6 +135,7 @@ void SimulatedHid::TakeDownLocked(int id, Events& events) {
       handle->input.clear();
     }
   }
+  WakeSleepersLocked();
   for (const Interface& item : plug.interfaces) {
     events.push_back({false, platform::DeviceChangePath(item.node, plug.vendor_id, plug.product_id, item.number),
                       item.node});
@@ -298,6 +304,11 @@ void SimulatedHid::QueueLocked(int plug, int interfaceNumber, std::vector<uint8_
       handle->input.push_back({readyAt, bytes});
     }
   }
+  WakeSleepersLocked();
+}
+
+void SimulatedHid::WakeSleepersLocked() {
+  for (int fd : sleepers_) platform::SignalEventFd(fd);
 }
 
 // --- 3. What the host did ------------------------------------------------------------
@@ -502,6 +513,31 @@ int SimulatedHid::ReadTimeout(HidDevice* device, uint8_t* data, size_t length, i
   const size_t count = std::min(length, bytes.size());
   if (data != nullptr) std::memcpy(data, bytes.data(), count);
   return static_cast<int>(count);
+}
+
+void SimulatedHid::WaitInput(const std::vector<HidDevice*>& devices, int wakeFd, int milliseconds) {
+  if (wakeFd < 0) return HidBackend::WaitInput(devices, wakeFd, milliseconds);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (HidDevice* device : devices) {
+      const Handle* handle = Checked(device);
+      if (handle == nullptr || handle->stale || !handle->input.empty()) return;
+    }
+    // Whatever is queued from now on signals wakeFd, so nothing queued
+    // between this look and the poll below is slept through.
+    sleepers_.push_back(wakeFd);
+  }
+  pollfd fd{wakeFd, POLLIN, 0};
+  while (poll(&fd, 1, milliseconds) < 0 && errno == EINTR) {
+  }
+  std::lock_guard<std::mutex> hold(lock_);
+  const auto at = std::find(sleepers_.begin(), sleepers_.end(), wakeFd);
+  if (at != sleepers_.end()) sleepers_.erase(at);
+}
+
+int SimulatedHid::Sleepers() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return static_cast<int>(sleepers_.size());
 }
 
 void SimulatedHid::Close(HidDevice* device) {

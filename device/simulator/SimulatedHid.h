@@ -116,6 +116,12 @@ class SimulatedHid : public HidBackend {
   HidDevice* Open(const std::string& path) override;
   int Write(HidDevice* device, const uint8_t* data, size_t length) override;
   int ReadTimeout(HidDevice* device, uint8_t* data, size_t length, int milliseconds) override;
+  // Sleeps (in real time, whatever the clock) until a report is queued on
+  // one of the devices or one of them goes away, or wakeFd is signalled. A
+  // report on its way counts as there: the read waits out its latency.
+  void WaitInput(const std::vector<HidDevice*>& devices, int wakeFd, int milliseconds) override;
+  // How many WaitInput calls are asleep now.
+  int Sleepers() const;
   void Close(HidDevice* device) override;
   int GetReportDescriptor(HidDevice* device, uint8_t* data, size_t length) override;
   std::wstring LastError(HidDevice* device) override;
@@ -164,6 +170,7 @@ class SimulatedHid : public HidBackend {
   void BringUpLocked(int plug, Events& events);
   void TakeDownLocked(int plug, Events& events);
   void QueueLocked(int plug, int interfaceNumber, std::vector<uint8_t> bytes);
+  void WakeSleepersLocked();
   void Dispatch(const Events& events);
   void NotifyStateChanged();
   Handle* Checked(HidDevice* device);
@@ -180,4 +187,5 @@ class SimulatedHid : public HidBackend {
   std::function<void(const platform::DeviceChangeEvent&)> listener_;
   std::function<void()> stateListener_;
   std::wstring lastError_;
+  std::vector<int> sleepers_;  // wake descriptors of WaitInput calls asleep
 };

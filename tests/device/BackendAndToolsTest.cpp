@@ -1,6 +1,10 @@
 // The real HID library on this machine, the simulated link report and the
 // generated udev rules.
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <regex>
 #include <set>
@@ -11,9 +15,46 @@
 #include "DeviceFixture.h"
 #include "TestEnv.h"
 #include "device/HidapiBackend.h"
+#include "platform/WakeEvent.h"
 
 namespace devicetest {
 namespace {
+
+// The backend waits for input on the library's own descriptor of a node,
+// found as the one that appears on the node's path with the open.
+TEST(HidapiBackendTest, FindsTheDescriptorsOpenOnAPath) {
+  testenv::TempDir folder;
+  const std::string path = (folder.Path() / "node").string();
+  const std::string link = (folder.Path() / "link").string();
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+  EXPECT_TRUE(HidapiBackend::DescriptorsOn(path).empty());
+  const int first = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int second = open(link.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  EXPECT_EQ(HidapiBackend::DescriptorsOn(link), (std::vector<int>{std::min(first, second), std::max(first, second)}));
+  close(first);
+  EXPECT_EQ(HidapiBackend::DescriptorsOn(path), std::vector<int>{second});
+  close(second);
+  EXPECT_TRUE(HidapiBackend::DescriptorsOn(folder.Path().string() + "/missing").empty());
+}
+
+// Without a device to listen to, the wait ends on the wake-up alone: it
+// sleeps through its time-out otherwise and returns at once when signalled.
+TEST(HidapiBackendTest, WaitWithoutDevicesEndsOnTheWakeUp) {
+  HidapiBackend backend;
+  platform::WakeEvent wake;
+  wake.Signal();
+  backend.WaitInput({}, wake.Fd(), -1);  // would never return unsignalled
+  pollfd fd{wake.Fd(), POLLIN, 0};
+  EXPECT_EQ(poll(&fd, 1, 0), 1);  // the signal is left for the caller
+  wake.Clear();
+  EXPECT_EQ(poll(&fd, 1, 0), 0);
+  backend.WaitInput({}, wake.Fd(), 0);
+}
 
 TEST(HidapiBackendTest, EnumeratesTheMachineAndFindsNoMouse) {
   auto backend = std::make_shared<HidapiBackend>();

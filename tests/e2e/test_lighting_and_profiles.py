@@ -62,6 +62,8 @@ def test_the_profile_dialog_switches_the_current_profile(s):
 def test_the_language_list_changes_the_windows_texts_and_the_stored_language(s):
     steps.start_demo(s)
     tree = steps.pick_mouse(s)
+    # A page builds its controls when first shown.
+    tree = steps.open_tab(s, DPI_TAB, tree)
     dpi_captions = lambda t: [c.text for c in t.find_all(path=str(steps.TAB_PAGES[DPI_TAB]) + "/111")]
     dpi_caption = dpi_captions(tree)
     e2e.check(dpi_caption and dpi_caption[0], f"the DPI page has no caption: {dpi_caption}")

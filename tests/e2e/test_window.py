@@ -33,7 +33,9 @@ def test_hidden_start_without_a_tray_comes_up_and_a_second_start_raises_it(s):
     first = s.start("--simulate", "-hide")
     tree = e2e.wait_for_tree(s, lambda t: t.window["visible"] == "1",
                              "the hidden start without a tray to come up as a window")
-    # The choices that hide the window are off, and say why.
+    # The choices that hide the window are off, and say why (on the
+    # settings page, which builds its controls when first shown).
+    tree = steps.open_settings(s)
     for path in ("56/286", "56/282"):
         choice = tree.find(path=path)
         e2e.check(not choice.enabled and choice.tip, f"{path} off and saying why: {choice.enabled} {choice.tip!r}")

@@ -260,6 +260,57 @@ TEST_F(JobsTest, CheckWirelessMarksAReceiverWithoutItsMouse) {
 
 // --- The thread -------------------------------------------------------------------------
 
+// Waits (in real time, up to 10 s) until done says so; the worker thread
+// runs meanwhile.
+template <typename Done>
+bool WaitUntil(Done done) {
+  for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return done();
+}
+
+bool HasCall(RecordingObserver& observer, const std::string& call) {
+  const auto calls = observer.Calls();
+  return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+TEST_F(JobsTest, SleepingWorkerHandlesADpiReportAndAJobAsTheyCome) {
+  ConnectAirCable();
+  Store().SetConfigInt(Profile(), L"dpi_index", 1);
+  Store().SetConfigInt(Profile(), L"dpi_count", 6);
+  ASSERT_TRUE(Worker().Start());
+  // The first step finds nothing queued and reads once; then it sleeps.
+  ASSERT_TRUE(WaitUntil([&] { return bus->Sleepers() == 1; }));
+  Forget();
+
+  bus->PressDpiButton(mouse, 3);
+  ASSERT_TRUE(WaitUntil([&] { return HasCall(Observer(), "SelectStage 3") && bus->Sleepers() == 1; }));
+  // One read took the report, after its latency on the virtual clock; the
+  // thread never slept a pause of its own between steps.
+  EXPECT_EQ(bus->ReadCalls(plug), 1);
+  EXPECT_EQ(clock->WaitedMs(), SimulatedHid::kDefaultLatencyMs);
+  EXPECT_TRUE(clock->Pauses().empty());
+  EXPECT_EQ(Store().GetConfigInt(Profile(), L"dpi_index"), 3);
+
+  Forget();
+  Worker().AppendJob(DeviceWorker::kJobReportRate);
+  ASSERT_TRUE(WaitUntil([&] { return bus->Requests(plug).size() == 1 && bus->Sleepers() == 1; }));
+  EXPECT_EQ(bus->Requests(plug)[0][1], 0x02);
+  // The protocol's pause before the report, and nothing else.
+  EXPECT_EQ(clock->Pauses(), std::vector<int>{66});
+  EXPECT_TRUE(Worker().Stop(1000));
+}
+
+TEST_F(JobsTest, SleepingWorkerWithoutADeviceWakesForAJob) {
+  ASSERT_FALSE(state->session.DevicePresent());
+  ASSERT_TRUE(Worker().Start());
+  Worker().AppendJob(DeviceWorker::kJobConnect);
+  mouse = bus->AddMouse(Mouse("VA01"));
+  plug = bus->PlugCable(mouse, kVid, kAirCable);
+  Worker().AppendJob(DeviceWorker::kJobConnect);
+  ASSERT_TRUE(WaitUntil([&] { return state->session.Linked() && Worker().Jobs().Empty(); }));
+  EXPECT_TRUE(Worker().Stop(1000));
+}
+
 TEST(WorkerThreadTest, RunsQueuedJobsAndStopsWithinItsWait) {
   testenv::FreshUserFolders home;
   testenv::TempDir databases;
@@ -285,6 +336,35 @@ TEST(WorkerThreadTest, RunsQueuedJobsAndStopsWithinItsWait) {
   ASSERT_FALSE(commands.empty());
   EXPECT_EQ(commands.back(), 0x02);
   EXPECT_TRUE(program.worker.Jobs().Empty());
+}
+
+TEST(WorkerThreadTest, IdleWorkerReadsNothingUntilTheMouseReports) {
+  testenv::FreshUserFolders home;
+  testenv::TempDir databases;
+  auto clock = std::make_shared<RealClock>();
+  auto bus = std::make_shared<SimulatedHid>(clock);
+  DeviceManager manager(bus, clock);
+  for (const ModeEntry& m : devicetest::CatalogModes()) {
+    manager.AddModeEntry(m.vendor_id, m.product_id, m.name, m.device_type, m.mode, m.dev_id);
+  }
+  const int mouse = bus->AddMouse(Mouse("VA01"));
+  const int plug = bus->PlugReceiver(mouse, kVid, kAirReceiver);
+  ProgramState program(manager, *clock, databases.Path());
+  program.worker.AppendJob(DeviceWorker::kJobConnect);
+  ASSERT_TRUE(program.worker.Start());
+  ASSERT_TRUE(WaitUntil([&] { return program.session.Linked() && bus->Sleepers() == 1; }));
+  const int reads = bus->ReadCalls(plug);
+  // Time passes with the mouse idle: a polling worker would read every few
+  // milliseconds, a sleeping one not at all.
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(bus->ReadCalls(plug), reads);
+  EXPECT_EQ(bus->Sleepers(), 1);
+
+  // The mouse reports its battery: handled at once, with one read.
+  bus->Notify(plug, {0xD1, 0x01, 0x37, 0x01});
+  ASSERT_TRUE(WaitUntil([&] { return HasCall(program.observer, "SetBatteryInfo 55 1"); }));
+  EXPECT_EQ(bus->ReadCalls(plug), reads + 1);
+  EXPECT_TRUE(program.worker.Stop(1000));
 }
 
 }  // namespace

@@ -404,7 +404,7 @@ TEST_F(DpiPageTest, TheTextsOfBothPagesFollowTheLanguage) {
     shell::SetLanguage(language);
     dlg->RefreshTexts();
     for (const Text& t : texts) {
-      auto* control = dynamic_cast<DUI::MControlFont*>(dlg->GetPage(t.container)->GetControl(t.control));
+      auto* control = dynamic_cast<DUI::MControlFont*>(PageControl(*dlg, t.container, t.control));
       ASSERT_NE(control, nullptr) << t.control;
       EXPECT_EQ(control->GetTitle(), shell::GetText(t.text)) << language << ", control " << t.control;
     }
@@ -418,7 +418,7 @@ TEST_F(DpiPageTest, ApplySendsTheStagesAgainOncePerBurst) {
   bus_->UpdateFirmware(Model(1).mouse, [](mouseproto::MouseState& state) {
     state.settings.SetDpiValues(state.identity.sensor_code, {100, 200, 300, 400, 500, 600});
   });
-  const DUI::CPoint apply = dlg->GetPage(DeviceMainDlg::kDpiPage)->GetControl(DpiPage::kApply)->GetRect().CenterPoint();
+  const DUI::CPoint apply = PageControl(*dlg, DeviceMainDlg::kDpiPage, DpiPage::kApply)->GetRect().CenterPoint();
   Click(*dlg, apply);
   Click(*dlg, apply);
   EXPECT_EQ(dlg->Worker().Jobs().Codes(), std::vector<int>{DeviceWorker::kJobDpiStages});

@@ -62,7 +62,7 @@ class KeyPageTest : public MainWindowTest {
 
   static KeyPage& Page(DeviceMainDlg& dlg) { return *dynamic_cast<KeyPage*>(dlg.GetDevicePage(DeviceMainDlg::kKeyPage)); }
   static DUI::MControl* Control(DeviceMainDlg& dlg, DUI::UINT id) {
-    return dlg.GetPage(DeviceMainDlg::kKeyPage)->GetControl(id);
+    return PageControl(dlg, DeviceMainDlg::kKeyPage, id);
   }
   static DUI::MouseKeyCtrl* List(DeviceMainDlg& dlg) {
     return dynamic_cast<DUI::MouseKeyCtrl*>(Control(dlg, KeyPage::kKeyList));

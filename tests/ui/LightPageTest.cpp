@@ -76,7 +76,7 @@ class LightPageTest : public MainWindowTest {
   }
   template <typename T>
   static T* Control(DeviceMainDlg& dlg, UINT id) {
-    return dynamic_cast<T*>(dlg.GetPage(DeviceMainDlg::kLightPage)->GetControl(id));
+    return dynamic_cast<T*>(PageControl(dlg, DeviceMainDlg::kLightPage, id));
   }
 
   // A press and a release, each handled before the next event. The save
@@ -97,7 +97,7 @@ class LightPageTest : public MainWindowTest {
     Pump();
   }
   static void Click(DeviceMainDlg& dlg, UINT id) {
-    MControl* control = dlg.GetPage(DeviceMainDlg::kLightPage)->GetControl(id);
+    MControl* control = PageControl(dlg, DeviceMainDlg::kLightPage, id);
     ASSERT_NE(control, nullptr) << id;
     ASSERT_TRUE(control->IsVisible()) << id;
     ClickAt(dlg, control->GetRect().CenterPoint());

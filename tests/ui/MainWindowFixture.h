@@ -32,6 +32,13 @@ namespace ui_test {
 
 using ui::DeviceMainDlg;
 
+// A control of a configuration page. The page is built first, as its first
+// show would build it.
+inline DUI::MControl* PageControl(DeviceMainDlg& dlg, DUI::UINT container, DUI::UINT id) {
+  dlg.GetDevicePage(container);
+  return dlg.GetPage(container)->GetControl(id);
+}
+
 // Records what the window asks of the process instead of doing it.
 class RecordingHost : public ui::MainWindowHost {
  public:

@@ -323,7 +323,7 @@ TEST_F(MouseSelectionTest, EachSelectorShowsExactlyTheButtonsStoredFunction) {
       if (keys.Box(id)->GetCheck()) ids.push_back(id);
     }
     for (DUI::UINT id : {ui::KeyPage::kComboOpen, ui::KeyPage::kRepeatOpen, ui::KeyPage::kDisable}) {
-      DUI::MControl* control = dlg->GetPage(DeviceMainDlg::kKeyPage)->GetControl(id);
+      DUI::MControl* control = PageControl(*dlg, DeviceMainDlg::kKeyPage, id);
       auto* b = dynamic_cast<DUI::MButton2*>(control);
       if (b != nullptr && b->GetCheck()) ids.push_back(id);
     }

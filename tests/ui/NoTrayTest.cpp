@@ -23,7 +23,7 @@ class NoTrayTest : public MainWindowTest {
     MainWindowTest::TearDown();
   }
   static MControl* Control(DeviceMainDlg& dlg, UINT id) {
-    return dlg.GetPage(DeviceMainDlg::kSettingsPage)->GetControl(id);
+    return PageControl(dlg, DeviceMainDlg::kSettingsPage, id);
   }
   // The host reports whether the notification area shows the icon.
   void TellTray(DeviceMainDlg& dlg, bool shown) {

@@ -51,7 +51,7 @@ class SettingsPageTest : public MainWindowTest {
 
   template <typename T>
   static T* Control(DeviceMainDlg& dlg, UINT id) {
-    return dynamic_cast<T*>(dlg.GetPage(DeviceMainDlg::kSettingsPage)->GetControl(id));
+    return dynamic_cast<T*>(PageControl(dlg, DeviceMainDlg::kSettingsPage, id));
   }
   static void ClickAt(DeviceMainDlg& dlg, CPoint p) {
     using platform::headless::Button;
@@ -65,7 +65,7 @@ class SettingsPageTest : public MainWindowTest {
     Pump();
   }
   static void Click(DeviceMainDlg& dlg, UINT id) {
-    MControl* control = dlg.GetPage(DeviceMainDlg::kSettingsPage)->GetControl(id);
+    MControl* control = PageControl(dlg, DeviceMainDlg::kSettingsPage, id);
     ASSERT_NE(control, nullptr) << id;
     ASSERT_TRUE(control->IsVisible()) << id;
     ClickAt(dlg, control->GetRect().CenterPoint());
@@ -381,7 +381,7 @@ TEST_F(SettingsPageTest, PickingEnglishSwitchesEveryTextWithoutARestart) {
       {Control<MControlFont>(*dlg, SettingsPage::kCloseExits), 609},
       {Control<MControlFont>(*dlg, SettingsPage::kWebsite), 3},
       {dynamic_cast<MControlFont*>(dlg->GetControl(DeviceMainDlg::kTitle)), 1},
-      {dynamic_cast<MControlFont*>(dlg->GetPage(DeviceMainDlg::kLightPage)->GetControl(194)), 265},
+      {dynamic_cast<MControlFont*>(PageControl(*dlg, DeviceMainDlg::kLightPage, 194)), 265},
   };
   for (const Shown& s : shown) {
     ASSERT_NE(s.control, nullptr) << s.id;

@@ -29,7 +29,7 @@ class UpdateAreaTest : public MainWindowTest {
     ::setenv("no_proxy", "127.0.0.1,localhost", 1);
     ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
   }
-  static MControl* Control(DeviceMainDlg& dlg, UINT id) { return dlg.GetPage(DeviceMainDlg::kSettingsPage)->GetControl(id); }
+  static MControl* Control(DeviceMainDlg& dlg, UINT id) { return PageControl(dlg, DeviceMainDlg::kSettingsPage, id); }
   static void Click(DeviceMainDlg& dlg, MControl* control) {
     ASSERT_NE(control, nullptr);
     ASSERT_TRUE(control->IsParentVisible() && control->IsVisible());

@@ -80,14 +80,17 @@ void MPicture::SetSourceRect(CRect source) {
   if (m_visible && m_showMode == ShowModeSource) UpdateControl(1, 0);
 }
 
-void MPicture::Render(HDC dc, int w, int h) {
+void MPicture::Render(HDC dc, CRect area) {
   if (m_image == nullptr || m_imageWidth <= 0 || m_imageHeight <= 0) return;
   const int fw = m_imageWidth, fh = m_imageHeight;
+  const int ox = area.left, oy = area.top, w = area.Width(), h = area.Height();
+  // Rectangles inside the picture, moved to where it is drawn.
+  const auto at = [ox, oy](int l, int t, int r, int b) { return CRect(ox + l, oy + t, ox + r, oy + b); };
   switch (m_showMode) {
     case ShowModeNormal: {
       const int x = m_hAlign == 0 ? 0 : m_hAlign == 2 ? w - fw : (w - fw) / 2;
       const int y = m_vAlign == 0 ? 0 : m_vAlign == 8 ? h - fh : (h - fh) / 2;
-      MRender::DrawImage(dc, m_image, CRect(x, y, x + fw, y + fh), 0, 0, fw, fh);
+      MRender::DrawImage(dc, m_image, at(x, y, x + fw, y + fh), 0, 0, fw, fh);
       break;
     }
     case ShowModeTile:
@@ -95,36 +98,34 @@ void MPicture::Render(HDC dc, int w, int h) {
       for (int y = 0; y < h; y += fh) {
         for (int x = 0; x < w; x += fw) {
           const int cw = std::min(fw, w - x), ch = std::min(fh, h - y);
-          MRender::DrawImage(dc, m_image, CRect(x, y, x + cw, y + ch), 0, 0, cw, ch);
+          MRender::DrawImage(dc, m_image, at(x, y, x + cw, y + ch), 0, 0, cw, ch);
         }
       }
       break;
     case ShowModeStretch:
-      MRender::DrawImage(dc, m_image, CRect(0, 0, w, h), 0, 0, fw, fh);
+      MRender::DrawImage(dc, m_image, at(0, 0, w, h), 0, 0, fw, fh);
       break;
     case ShowModeFrame:
-      MRender::DrawImageFrame(dc, m_image, CRect(0, 0, w, h), 0, 0, fw, fh, m_frameSize);
+      MRender::DrawImageFrame(dc, m_image, at(0, 0, w, h), 0, 0, fw, fh, m_frameSize);
       break;
     case ShowModeFrameMID:
-      MRender::DrawImageFrameMID(dc, m_image, CRect(0, 0, w, h), 0, 0, fw, fh, m_borderLeft, m_borderTop,
+      MRender::DrawImageFrameMID(dc, m_image, at(0, 0, w, h), 0, 0, fw, fh, m_borderLeft, m_borderTop,
                                  m_borderRight, m_borderBottom);
       break;
     case ShowModeSource:
-      MRender::DrawImage(dc, m_image, CRect(0, 0, w, h), m_sourceRect.left, m_sourceRect.top,
+      MRender::DrawImage(dc, m_image, at(0, 0, w, h), m_sourceRect.left, m_sourceRect.top,
                          m_sourceRect.Width(), m_sourceRect.Height());
       break;
   }
 }
 
+// Drawn straight into the window's back buffer at every paint: a picture
+// often spans a whole page, and a copy of its own would be one more buffer
+// of that size for each picture (several per page), for a draw that costs
+// about what copying the copy back costs.
 void MPicture::DrawControl(HDC& dc, CRect) {
-  const int w = m_rect.Width(), h = m_rect.Height();
-  if (w <= 0 || h <= 0) return;
-  if (!m_update) {
-    UpdateMemDC(dc, w, h);
-    MRender::BitBlt(m_cacheDC, 0, 0, w, h, dc, m_rect.left, m_rect.top);
-    Render(m_cacheDC, w, h);
-  }
-  MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);
+  if (m_rect.Width() <= 0 || m_rect.Height() <= 0) return;
+  Render(dc, m_rect);
 }
 
 }  // namespace DUI

@@ -37,7 +37,7 @@ class MPicture : public MControlFont {
 
  private:
   void AfterLoad(std::unique_ptr<Image> image, int count);
-  void Render(HDC dc, int w, int h);
+  void Render(HDC dc, CRect area);
 
   std::unique_ptr<Image> m_ownImage;
   enumShowMode m_showMode = ShowModeNormal;

@@ -4,8 +4,8 @@
 // container; a page builds its controls into the container, lays them out,
 // takes its controls' notifications (the container hands them over before
 // the window sees them, since ids repeat across pages) and follows the
-// worker's updates, which the window hands to every page in job order on
-// the window thread.
+// worker's updates, which the window hands to every built page in job
+// order on the window thread.
 //
 // Every hook has a default that does nothing, so a page overrides only what
 // concerns it. The queries answer false when the page does not show that
@@ -33,7 +33,9 @@ class DevicePage {
   DevicePage& operator=(const DevicePage&) = delete;
 
   // --- Window life --------------------------------------------------------------
-  // Builds the page's controls into its container (from the window's InitUI).
+  // Builds the page's controls into its container, the first time the page
+  // is shown; the window then hands it what the built pages were told so
+  // far (texts, layout, model, sensor, rates, firmware, profile).
   virtual void Build() {}
   // Places the controls; rect is the container's, scale the window's.
   virtual void Layout(DUI::CRect rect, float scale) {
