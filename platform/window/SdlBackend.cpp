@@ -34,6 +34,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -208,6 +209,15 @@ class SdlBackend : public Backend {
     if (w.visible) SDL_RaiseWindow(Native(w));
   }
   void Minimize(WindowRecord& w) override { SDL_MinimizeWindow(Native(w)); }
+  std::string PortalHandle(WindowRecord& w) override {
+    if (!w.native) return {};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(Native(w), &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    char id[32];
+    std::snprintf(id, sizeof id, "x11:%lx", static_cast<unsigned long>(info.info.x11.window));
+    return id;
+  }
   void SetOpacity(WindowRecord& w, float opacity) override { SDL_SetWindowOpacity(Native(w), opacity); }
 
   void SetIcon(WindowRecord& w, const Bitmap& icon) override {
