@@ -218,6 +218,9 @@ DeviceMainDlg::~DeviceMainDlg() {
     if (m_problemGate->dlg == this) shell::SetDataFileProblemListener({});
     m_problemGate->dlg = nullptr;
   }
+  // A file dialog still open answers into nothing: its gate closes here,
+  // before the pages and the task queue it would reach go away.
+  m_fileDialogs.reset();
   // The worker goes first: a job still running may post to this window, or
   // wait for the answer to a query, so the window's tasks keep running
   // while the thread winds down.
