@@ -562,6 +562,9 @@ InstanceLock::Claim InstanceLock::TryClaim() {
 
 void InstanceLock::SetEvents(InstanceEvents* events) {
   State& s = *state_;
+  // A request whose "ok" went out is handed over before the receiver
+  // changes: its sender already counts it as delivered.
+  std::lock_guard<std::mutex> order(s.deliveryOrder);
   std::lock_guard<std::mutex> lock(s.mutex);
   s.events = events;
   if (events == nullptr) return;
