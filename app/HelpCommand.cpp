@@ -34,8 +34,9 @@ constexpr CommandLineOption kOptions[] = {
      "response=MS, light=MODE, brightness=0-4, speed=0-4"},
     {"--export-profile", "FILE", "write the current profile to FILE"},
     {"--import-profile", "FILE", "replace the current profile's settings with FILE's and write them to the mouse"},
-    {"--export-macros", "FILE", "write every macro to FILE"},
-    {"--import-macros", "FILE", "add the macros of FILE"},
+    {"--export-macros", "FILE", "write every macro to FILE (the all-macros layout)"},
+    {"--export-macro", "NAME FILE", "write the macro NAME, as the macro page shows it, to FILE (the single-macro layout)"},
+    {"--import-macros", "FILE", "add the macros of FILE (either layout)"},
     {"--reset-database", "",
      "keep a damaged settings database aside (renamed with the date) and start a fresh one, filled from the mouse "
      "(alone or before other settings options)"},

@@ -2,11 +2,31 @@
 
 #include "markup/MarkupDocument.h"
 #include "platform/Text.h"
+#include "shell/DataFileProblems.h"
 
 namespace {
 
-bool LoadWellFormed(MarkupDocument& doc, const std::filesystem::path& file) {
-  return doc.LoadFile(file) && doc.IsWellFormed();
+// Loads the catalog and stands on its "config" element; otherwise the
+// problem, reported once.
+bool OpenConfig(MarkupDocument& doc, const std::filesystem::path& file, std::string& problem, bool report = true) {
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(file, ec);
+  const auto size = exists ? std::filesystem::file_size(file, ec) : 0;
+  if (!exists) {
+    problem = "missing";
+  } else if (!ec && size == 0) {
+    problem = "empty";
+  } else if (!doc.LoadFile(file)) {
+    problem = "unreadable";
+  } else if (!doc.IsWellFormed()) {
+    problem = "not well-formed XML (cut short or damaged)";
+  } else if (!doc.FindElement(L"config")) {
+    problem = "no \"config\" element";
+  } else {
+    return true;
+  }
+  if (report) shell::ReportDataFileProblem(file, problem);
+  return false;
 }
 
 // Formats "%s: v%s".
@@ -25,8 +45,8 @@ const CatalogEntry* Catalog::FindModel(int deviceType) const {
 CatalogStart ReadLanguagesAndName(const std::filesystem::path& programFolder) {
   CatalogStart start;
   MarkupDocument doc;
-  if (!LoadWellFormed(doc, programFolder / "config.xml")) return start;
-  if (!doc.FindElement(L"config")) return start;
+  start.file = programFolder / "config.xml";
+  if (!OpenConfig(doc, start.file, start.problem, false)) return start;
   doc.EnterElement();
   if (doc.FindElement(L"language.info")) {
     doc.EnterElement();
@@ -44,8 +64,7 @@ Catalog ReadDeviceList(const std::filesystem::path& programFolder, const std::fi
   sink.ClearModeTable();
 
   MarkupDocument doc;
-  if (!LoadWellFormed(doc, programFolder / "config.xml")) return catalog;
-  if (!doc.FindElement(L"config")) return catalog;
+  if (!OpenConfig(doc, programFolder / "config.xml", catalog.problem)) return catalog;
   doc.EnterElement();
 
   if (doc.FindElement(L"device")) {
@@ -81,6 +100,10 @@ Catalog ReadDeviceList(const std::filesystem::path& programFolder, const std::fi
     if (doc.FindElement(L"website")) catalog.website = doc.GetAttribute(L"url");
     if (doc.FindElement(L"feedback")) catalog.feedback = doc.GetAttribute(L"url");
     if (doc.FindElement(L"qa")) catalog.qa = doc.GetAttribute(L"url");
+  }
+  if (catalog.models.empty()) {
+    catalog.problem = "lists no mouse";
+    shell::ReportDataFileProblem(programFolder / "config.xml", catalog.problem);
   }
   return catalog;
 }

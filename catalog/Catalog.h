@@ -61,6 +61,9 @@ struct Catalog {
   std::wstring website;
   std::wstring feedback;
   std::wstring qa;
+  // What is wrong with the file ("missing", "not well-formed XML", "lists
+  // no mouse"); empty for a sound catalog.
+  std::string problem;
 
   // First model with the device type, or nullptr.
   const CatalogEntry* FindModel(int deviceType) const;
@@ -70,10 +73,14 @@ struct Catalog {
 struct CatalogStart {
   std::set<int> languages;             // the "lan" values of "language.info"
   std::optional<std::wstring> caption;  // "software"/"caption" when "software" was found (may be empty)
+  std::filesystem::path file;           // the catalog read
+  std::string problem;                  // as Catalog::problem (the early read checks no mice)
 };
 
 // Early read: the installed languages and the application name. A missing or
-// ill-formed file gives no languages and no caption.
+// ill-formed file gives no languages and no caption, and its problem, which
+// the caller reports once it knows where the log goes. The full read reports
+// its problem itself (DataFileProblems: a log line naming the file).
 CatalogStart ReadLanguagesAndName(const std::filesystem::path& programFolder);
 
 // Full read. textLookup gives the text of an id in the current language (for

@@ -1004,6 +1004,7 @@ bool MarkupDocument::SaveFile(const std::filesystem::path& path, std::wstring* r
   std::string error;
   const bool ok = platform::WriteFileAtomically(path, bytes, &error);
   if (!ok) log.Add("file_error", {{"msg", std::string_view(error)}});
+  fileError_ = ok ? std::string() : error;
   if (resultLog != nullptr) *resultLog = result_;
   return ok;
 }

@@ -69,6 +69,9 @@ class MarkupDocument {
   bool IsWellFormed() const;
   // The result log of the last LoadFile, ParseText or SaveFile.
   const std::wstring& GetResult() const { return result_; }
+  // Why the last SaveFile failed, in the system's words ("No space left on
+  // device"); empty after a successful one.
+  const std::string& GetFileError() const { return fileError_; }
 
  private:
   struct Element;  // one record of the flat index
@@ -80,6 +83,7 @@ class MarkupDocument {
 
   std::wstring text_;
   std::wstring result_;
+  std::string fileError_;
   int flags_ = 0;
   std::unique_ptr<Impl> impl_;
 };

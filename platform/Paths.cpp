@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -73,6 +74,48 @@ fs::path UserConfigRoot() {
   if (!p.empty()) return p;
   const fs::path home = HomeFolder();
   return home.empty() ? fs::path() : home / ".config";
+}
+
+fs::path DocumentsFolder() {
+  const fs::path home = HomeFolder();
+  const fs::path config = UserConfigRoot();
+  std::FILE* file = config.empty() ? nullptr : std::fopen((config / "user-dirs.dirs").c_str(), "r");
+  fs::path documents;
+  if (file != nullptr) {
+    // Lines of the form XDG_DOCUMENTS_DIR="$HOME/Documents" (or an absolute
+    // path); the shell's quoting is read as xdg-user-dirs writes it.
+    char line[4096];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+      std::string_view text(line);
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+      constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
+      if (text.substr(0, kKey.size()) != kKey) continue;
+      text.remove_prefix(kKey.size());
+      if (text.size() < 2 || text.front() != '"' || text.back() != '"') continue;
+      text = text.substr(1, text.size() - 2);
+      std::string value;
+      for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        value += text[i];
+      }
+      constexpr std::string_view kHome = "$HOME";
+      if (std::string_view(value).substr(0, kHome.size()) == kHome) {
+        if (home.empty()) continue;
+        documents = home.string() + value.substr(kHome.size());
+      } else if (!value.empty() && value[0] == '/') {
+        documents = value;
+      }
+    }
+    std::fclose(file);
+  }
+  std::error_code ec;
+  // xdg-user-dirs writes "$HOME/" for a folder it turned off: that is home.
+  if (!documents.empty() && fs::is_directory(documents, ec)) {
+    documents = documents.lexically_normal();
+    if (!documents.has_filename() && documents.has_relative_path()) documents = documents.parent_path();
+    return documents;
+  }
+  return home;
 }
 
 fs::path UserRuntimeRoot() { return AbsoluteEnv("XDG_RUNTIME_DIR"); }

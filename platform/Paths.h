@@ -23,6 +23,11 @@ std::filesystem::path UserDataRoot();
 // $XDG_CONFIG_HOME when absolute, else ~/.config; empty when unknown.
 std::filesystem::path UserConfigRoot();
 
+// The user's documents folder: XDG_DOCUMENTS_DIR of user-dirs.dirs in the
+// configuration folder when it names an existing folder, else the home
+// folder (empty without one).
+std::filesystem::path DocumentsFolder();
+
 // $XDG_RUNTIME_DIR when absolute, else empty.
 std::filesystem::path UserRuntimeRoot();
 

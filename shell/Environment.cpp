@@ -1,5 +1,6 @@
 #include "shell/Environment.h"
 
+#include <atomic>
 #include <system_error>
 
 #include "platform/Paths.h"
@@ -13,7 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-platform::UserValues AppKey() { return platform::UserValues(ApplicationName()); }
+std::atomic<bool> g_userFoldersOff{false};
+
+platform::UserValues AppKey() {
+  if (g_userFoldersOff.load()) return platform::UserValues::AtFile({});
+  return platform::UserValues(ApplicationName());
+}
 
 }  // namespace
 
@@ -27,7 +33,10 @@ fs::path ProgramFolder() {
   return exe;
 }
 
+void SetUserFoldersOff(bool off) { g_userFoldersOff.store(off); }
+
 fs::path DataFolder() {
+  if (g_userFoldersOff.load()) return {};
   const fs::path root = platform::UserDataRoot();
   const std::wstring name = ApplicationName();
   if (root.empty() || !platform::IsSafeFolderName(name)) return {};

@@ -18,6 +18,12 @@ std::filesystem::path ProgramFolder();
 // that nothing is ever written relative to the current folder.
 std::filesystem::path DataFolder();
 
+// With the catalog damaged the program does not know its own name, so it
+// makes no folders and stores no values under the built-in one: DataFolder
+// and DatabaseFolder are empty and the per-user values neither read nor
+// written.
+void SetUserFoldersOff(bool off);
+
 // Folder of the settings databases: DataFolder()/db, empty when DataFolder is.
 std::filesystem::path DatabaseFolder();
 

@@ -12,8 +12,10 @@
 #include "platform/IniFile.h"
 #include "platform/Text.h"
 #include "shell/AppNames.h"
+#include "shell/DataFileProblems.h"
 #include "shell/Environment.h"
 #include "shell/LanguageSet.h"
+#include "shell/TextIds.h"
 
 namespace shell {
 
@@ -170,14 +172,16 @@ fs::path LanguageFile(int id) {
   return LanguageFileLocked(id);
 }
 
-std::wstring GetText(int id, std::wstring_view section) { return GetLanguageText(CurrentLanguage(), id, section); }
+namespace {
 
-std::wstring GetLanguageText(int language, int id, std::wstring_view section) {
-  std::lock_guard lock(g_cacheLock);
+// The text of the id in the language's file; *problem tells what is wrong
+// with a file read anew (missing, unreadable, cut short). Holds g_cacheLock.
+std::wstring LookUpLocked(int language, int id, std::wstring_view section, std::optional<DataFileProblem>& problem) {
   const fs::path& file = LanguageFileLocked(language);
   const auto stamp = Stamp(file);
   if (!stamp) {
     g_cache.erase(file);
+    problem = DataFileProblem{file, "missing"};
     return {};
   }
   auto it = g_cache.find(file);
@@ -186,6 +190,7 @@ std::wstring GetLanguageText(int language, int id, std::wstring_view section) {
     entry.stamp = *stamp;
     if (!entry.ini.Load(file, LegacyCharset(language))) {
       g_cache.erase(file);
+      problem = DataFileProblem{file, "unreadable"};
       return {};
     }
     for (const auto& [key, text] : entry.ini.Section(L"LAN")) {
@@ -197,6 +202,14 @@ std::wstring GetLanguageText(int language, int id, std::wstring_view section) {
                                : text;
       entry.lan.emplace(platform::WToI(key), std::move(value));
     }
+    // A file cut short (or damaged past some line) lacks texts the program
+    // shows; they would be blanks.
+    size_t missing = 0;
+    for (int text : kTextIds) missing += entry.lan.count(text) == 0 ? 1 : 0;
+    if (missing > 0) {
+      problem = DataFileProblem{file, std::to_string(missing) + " of the " + std::to_string(std::size(kTextIds)) +
+                                          " texts are missing: cut short or damaged"};
+    }
     it = g_cache.insert_or_assign(file, std::move(entry)).first;
   }
   if (IsLanSection(section)) {
@@ -204,6 +217,21 @@ std::wstring GetLanguageText(int language, int id, std::wstring_view section) {
     return text == it->second.lan.end() ? std::wstring() : text->second;
   }
   return it->second.ini.Get(section, std::to_wstring(id));
+}
+
+}  // namespace
+
+std::wstring GetText(int id, std::wstring_view section) { return GetLanguageText(CurrentLanguage(), id, section); }
+
+std::wstring GetLanguageText(int language, int id, std::wstring_view section) {
+  std::optional<DataFileProblem> problem;
+  std::wstring text;
+  {
+    std::lock_guard lock(g_cacheLock);
+    text = LookUpLocked(language, id, section, problem);
+  }
+  if (problem) ReportDataFileProblem(problem->file, problem->problem);
+  return text;
 }
 
 void ClearTextCache() {

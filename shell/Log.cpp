@@ -60,11 +60,14 @@ void Log(const char* format, ...) {
     g_sink(line);
     return;
   }
-  if (std::FILE* file = LogFile()) {
+  std::FILE* file = LogFile();
+  if (file != nullptr) {
     std::fprintf(file, "%s\n", line.c_str());
     std::fflush(file);
   }
-  if (std::getenv("ORVANE_LOG") != nullptr) std::fprintf(stderr, "%s\n", line.c_str());
+  // Without a log file (no data folder, a damaged catalog) the line is not
+  // lost: it goes to the standard error.
+  if (file == nullptr || std::getenv("ORVANE_LOG") != nullptr) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void SetLogSink(std::function<void(const std::string&)> sink) {

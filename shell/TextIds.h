@@ -251,6 +251,14 @@ inline constexpr int kTextIds[] = {
     707,  // question before deleting a macro
     708,  // question before deleting a macro used by buttons, "%d" how many
     709,  // question before clearing a macro's events
+    710,  // macro menu item: export every macro (the all-macros layout)
+    711,  // a program data file (catalog, language file, skin) missing or damaged, "%s" the file and "%s" the problem
+    712,  // an exchange file could not be written, "%s" the file and "%s" the cause
+    713,  // an exchange file was refused, "%s" the file and "%s" why
+    714,  // a change could not be stored and was not sent, "%s" the cause
+    715,  // the settings database works again but the last change was lost, "%s" the cause
+    716,  // the settings database is damaged, "%s" the file and "%s" the damage
+    717,  // question after 716: keep the damaged database aside and start a fresh one
     // The launcher's entry and the software centre's listing (generated at build time)
     990,  // generic name of the program, "Gaming Mouse Settings"
     991,  // one-line description of the program; the software centre's summary

@@ -40,11 +40,17 @@ void AddEvents(MarkupDocument& doc, const std::vector<MacroEvent>& events) {
   }
 }
 
-bool Save(const std::optional<std::wstring>& text, const std::filesystem::path& path) {
-  if (!text) return false;
+bool Save(const std::optional<std::wstring>& text, const std::filesystem::path& path, const char* missing,
+          std::string* error) {
+  if (!text) {
+    if (error != nullptr) *error = missing;
+    return false;
+  }
   MarkupDocument doc;
   doc.ParseText(*text);
-  return doc.SaveFile(path);
+  if (doc.SaveFile(path)) return true;
+  if (error != nullptr) *error = doc.GetFileError().empty() ? "the file could not be written" : doc.GetFileError();
+  return false;
 }
 
 }  // namespace
@@ -94,11 +100,14 @@ std::optional<std::wstring> ExchangeWriter::BuildAllMacros() {
   return doc.GetText();
 }
 
-bool ExchangeWriter::ExportMacro(int macroId, const std::wstring& shownName, const std::filesystem::path& path) {
-  return Save(BuildMacro(macroId, shownName), path);
+bool ExchangeWriter::ExportMacro(int macroId, const std::wstring& shownName, const std::filesystem::path& path,
+                                 std::string* error) {
+  return Save(BuildMacro(macroId, shownName), path, "the macro is not in the settings database", error);
 }
 
-bool ExchangeWriter::ExportAllMacros(const std::filesystem::path& path) { return Save(BuildAllMacros(), path); }
+bool ExchangeWriter::ExportAllMacros(const std::filesystem::path& path, std::string* error) {
+  return Save(BuildAllMacros(), path, "the macros cannot be read from the settings database", error);
+}
 
 // --- 3. Profile files ----------------------------------------------------------------------
 
@@ -181,6 +190,7 @@ std::optional<std::wstring> ExchangeWriter::BuildProfile(int profile, const std:
 }
 
 bool ExchangeWriter::ExportProfile(int profile, const std::wstring& shownName, bool hasLighting,
-                                   const std::filesystem::path& path) {
-  return Save(BuildProfile(profile, shownName, hasLighting), path);
+                                   const std::filesystem::path& path, std::string* error) {
+  return Save(BuildProfile(profile, shownName, hasLighting), path, "the profile is not in the settings database",
+              error);
 }

@@ -29,9 +29,14 @@ class ExchangeWriter {
   // profile does not exist.
   std::optional<std::wstring> BuildProfile(int profile, const std::wstring& shownName, bool hasLighting);
 
-  bool ExportMacro(int macroId, const std::wstring& shownName, const std::filesystem::path& path);
-  bool ExportAllMacros(const std::filesystem::path& path);
-  bool ExportProfile(int profile, const std::wstring& shownName, bool hasLighting, const std::filesystem::path& path);
+  // Each export gives, when it fails, the reason in *error: the system's
+  // ("No space left on device", "Permission denied") or what is missing
+  // from the store.
+  bool ExportMacro(int macroId, const std::wstring& shownName, const std::filesystem::path& path,
+                   std::string* error = nullptr);
+  bool ExportAllMacros(const std::filesystem::path& path, std::string* error = nullptr);
+  bool ExportProfile(int profile, const std::wstring& shownName, bool hasLighting, const std::filesystem::path& path,
+                     std::string* error = nullptr);
 
  private:
   SettingsStore& store_;

@@ -54,6 +54,8 @@
 #include "ui/RawKeyDecoder.h"
 #include "ui/dialogs/MousePaletteDlg.h"
 #include "ui/dialogs/ProfileDlg.h"
+#include "shell/DataFileProblems.h"
+#include "ui/FileDialogRun.h"
 #include "ui/ProfileExchange.h"
 #include "ui/dialogs/SaveWaitDlg.h"
 #include "ui/SettingsCommand.h"
@@ -75,7 +77,9 @@ enum : int {
   kTextTitle = 1, kTextLink = 2, kTextClose = 5, kTextMinimize = 6, kTextMaximize = 7, kTextSettings = 11,
   kTextQuit = 12, kTextFirmware = 15, kTextVersion = 17, kTextNoDevice = 56, kTextNotLinked = 57,
   kTextProfile = 61, kTextPrevious = 85, kTextNext = 86, kTextFirmwareVersion = 551, kTextOnlineUpdate = 552, kTextAction = 558, kTextNoBrowser = 705,
-  kTextNotice = 576, kTextAbout = 613, kTextSimulated = 614,
+  kTextNotice = 576, kTextAbout = 613, kTextSimulated = 614, kTextDataFileProblem = 711, kTextFileNotWritten = 712,
+  kTextFileRefused = 713, kTextStoreRefused = 714, kTextStoreAgain = 715, kTextStoreDamaged = 716,
+  kTextStoreKeepAside = 717,
 };
 constexpr int kAnimationPeriodMs = 10;
 // How long quitting waits for the writes already queued.
@@ -197,6 +201,7 @@ DeviceMainDlg::DeviceMainDlg(DeviceMainOptions options)
     if (!picked) return std::nullopt;
     return 0xFF000000u | swap(*picked);
   };
+  m_fileDialogs = std::make_unique<FileDialogRun>(*this);
   m_exchange = std::make_unique<ProfileExchange>(*this);
   m_profileDialog = [this](CRect rect, int profile) {
     const shell::DisplayNames names = shell::DisplayNames::FromInstalledLanguages();
@@ -208,6 +213,14 @@ DeviceMainDlg::DeviceMainDlg(DeviceMainOptions options)
 LightEffects DeviceMainDlg::GetLightEffects() const { return m_model->Effects(); }
 
 DeviceMainDlg::~DeviceMainDlg() {
+  {
+    std::lock_guard<std::mutex> hold(m_problemGate->lock);
+    if (m_problemGate->dlg == this) shell::SetDataFileProblemListener({});
+    m_problemGate->dlg = nullptr;
+  }
+  // A file dialog still open answers into nothing: its gate closes here,
+  // before the pages and the task queue it would reach go away.
+  m_fileDialogs.reset();
   // The worker goes first: a job still running may post to this window, or
   // wait for the answer to a query, so the window's tasks keep running
   // while the thread winds down.
@@ -546,7 +559,18 @@ int DeviceMainDlg::OnInitDialog() {
   m_dpiMessage->CreateMsg(m_hWnd);
 
   shell::WriteRegistryInt(L"DeviceType", 101);
+  {
+    std::lock_guard<std::mutex> hold(m_problemGate->lock);
+    m_problemGate->dlg = this;
+  }
+  shell::SetDataFileProblemListener([gate = m_problemGate] {
+    std::lock_guard<std::mutex> hold(gate->lock);
+    if (gate->dlg != nullptr) gate->dlg->PostTask([dlg = gate->dlg] { dlg->ShowDataFileProblems(); });
+  });
   ReadCatalogIntoList();
+  // What start-up found (the catalog, the language file) is said once the
+  // window is there.
+  PostTask([this] { ShowDataFileProblems(); });
 
   AppendJob(DeviceWorker::kJobStart);
   if (m_options.startWorker && !m_workerStarted) m_workerStarted = m_worker->Start(true, 2);
@@ -1035,7 +1059,7 @@ bool DeviceMainDlg::CheckStore(bool afterChange) {
     m_worker->Sequences().ClearReadTypes();
     m_worker->AppendJob(DeviceWorker::kJobReload);
     m_storeProblemShown.clear();
-    if (failedHere) Tell(failure + "; change the setting again");
+    if (failedHere) Tell(failure + "; change the setting again", Form(kTextStoreAgain, {failure}));
     return false;
   }
   if (usable && !failedHere) {
@@ -1059,9 +1083,10 @@ bool DeviceMainDlg::CheckStore(bool afterChange) {
     // The file's name and the damage; the whole path is in the log.
     const size_t open = problem.rfind(" (");
     const std::string damage = open == std::string::npos ? std::string() : problem.substr(open);
-    const std::wstring question = platform::FromUtf8(
-        "The settings database " + std::filesystem::path(m_store.Path()).filename().string() + " is damaged" +
-        damage + ".\n\nKeep it aside (renamed with the date) and start a fresh one from the mouse's settings?");
+    const std::string inner = damage.size() > 3 ? damage.substr(2, damage.size() - 3) : std::string("damaged");
+    const std::wstring question =
+        Form(kTextStoreDamaged, {std::filesystem::path(m_store.Path()).filename().string(), inner}) + L"\n\n" +
+        Text(kTextStoreKeepAside);
     ++m_storeNotices;
     m_lastStoreNotice = question;
     if (Message(question.c_str(), Text(kTextNotice).c_str(), kYesNoBox) == 1) {
@@ -1073,14 +1098,32 @@ bool DeviceMainDlg::CheckStore(bool afterChange) {
   }
   if (problem != m_storeProblemShown) {
     m_storeProblemShown = problem;
-    Tell(problem + "; the change was not sent to the mouse");
+    Tell(problem + "; the change was not sent to the mouse", Form(kTextStoreRefused, {problem}));
   }
   return false;
 }
 
-void DeviceMainDlg::Tell(const std::string& notice) {
+std::wstring DeviceMainDlg::Form(int id, const std::vector<std::string>& values) {
+  std::wstring text = Text(id);
+  for (const std::string& value : values) {
+    const size_t at = text.find(L"%s");
+    if (at == std::wstring::npos) break;
+    const std::wstring shown = platform::FromUtf8(value);
+    text.replace(at, 2, shown);
+  }
+  return text;
+}
+
+void DeviceMainDlg::Tell(const std::string& notice, std::wstring text) {
   shell::Log("Settings database: %s", notice.c_str());
-  std::wstring text = platform::FromUtf8(notice);
+  // The window names the database by its file name; the log has the path.
+  const std::wstring path = platform::FromUtf8(m_store.Path());
+  const std::wstring name = platform::FromUtf8(std::filesystem::path(m_store.Path()).filename().string());
+  for (size_t at = 0; !path.empty() && (at = text.find(path, at)) != std::wstring::npos; at += name.size()) {
+    text.replace(at, path.size(), name);
+  }
+  // The English notice stands in where the language has no text for it.
+  if (text.empty()) text = platform::FromUtf8(notice);
   if (!text.empty()) text[0] = std::towupper(text[0]);
   ++m_storeNotices;
   m_lastStoreNotice = text;
@@ -1425,6 +1468,55 @@ void DeviceMainDlg::UpdateAnimationTimer() {
   } else if (!animate && m_animationTimer != 0) {
     KillMTimer(m_animationTimer);
     m_animationTimer = 0;
+  }
+}
+
+void DeviceMainDlg::TellFileRefused(const std::filesystem::path& path, const std::string& why, bool writing) {
+  std::wstring text = Form(writing ? kTextFileNotWritten : kTextFileRefused, {path.filename().string(), why});
+  if (text.empty()) text = path.filename().wstring() + L": " + platform::FromUtf8(why);
+  Message(text.c_str(), shell::GetText(576).c_str(), 0);
+}
+
+void DeviceMainDlg::ShowDataFileProblems() {
+  if (m_closing) return;
+  const std::vector<shell::DataFileProblem> problems = shell::TakeDataFileProblems();
+  if (problems.empty()) return;
+  // Text 711 names the file and the problem.
+  // The current language's file may be the damaged one: then English, and
+  // without that the built-in sentence.
+  std::wstring form = Text(kTextDataFileProblem);
+  if (form.find(L"%s") == std::wstring::npos) form = shell::GetLanguageText(shell::kLangEnglish, kTextDataFileProblem);
+  if (form.find(L"%s") == std::wstring::npos) {
+    form = L"The program file %s cannot be used: %s. Reinstalling the program should repair it.";
+  }
+  std::wstring text;
+  for (const shell::DataFileProblem& p : problems) {
+    std::wstring line = form;
+    // The program's own files by their place in its folder ("language/1033.lan");
+    // the whole path is in the log.
+    std::filesystem::path shown = p.file;
+    const std::filesystem::path relative = p.file.lexically_relative(m_programFolder);
+    if (!relative.empty() && *relative.begin() != "..") shown = relative;
+    for (const std::wstring& value : {shown.wstring(), platform::FromUtf8(p.problem)}) {
+      const size_t at = line.find(L"%s");
+      if (at != std::wstring::npos) line.replace(at, 2, value);
+    }
+    text += (text.empty() ? L"" : L"\n\n") + line;
+  }
+  m_lastDataFileNotice = text;
+  ShowDataFileNotice(text, 0);
+}
+
+void DeviceMainDlg::ShowDataFileNotice(const std::wstring& text, int shownBefore) {
+  if (m_closing) return;
+  std::wstring title = Text(kTextNotice);
+  if (title.empty()) title = shell::GetLanguageText(shell::kLangEnglish, kTextNotice);
+  if (title.empty()) title = L"Notice";
+  // A device change at start-up closes open boxes without an answer (0); this
+  // one belongs to no mouse, so it comes back until the user has seen it.
+  constexpr int kMostShown = 5;
+  if (Message(text.c_str(), title.c_str(), 0) == 0 && shownBefore + 1 < kMostShown) {
+    PostTask([this, text, shownBefore] { ShowDataFileNotice(text, shownBefore + 1); });
   }
 }
 

@@ -72,6 +72,7 @@ class UpdateNotice;
 class UpdateTipDlg;
 struct UpdateLines;
 class ProfileExchange;
+class FileDialogRun;
 
 // A page container. The configuration pages reuse control ids, so a
 // notification is routed by the page that owns the control: the page's
@@ -217,6 +218,17 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   std::wstring ProfileLabel() const;
   // The profile export and import (the profile dialog's commands 1 and 2).
   ProfileExchange& Exchange() { return *m_exchange; }
+  // The open and save dialogs of the exchange files (one at a time).
+  FileDialogRun& FileDialogs() { return *m_fileDialogs; }
+  // Shows why an exchange file was refused (an import) or could not be
+  // written (writing) with the file's name and the reason in the window's
+  // message box; the caller has logged it.
+  void TellFileRefused(const std::filesystem::path& path, const std::string& why, bool writing);
+  // Tells the user, in one message box, which of the program's data files
+  // (catalog, language files, skin) were found missing or damaged since the
+  // last time; nothing when none was. The last text shown is kept for tests.
+  void ShowDataFileProblems();
+  const std::wstring& LastDataFileNotice() const { return m_lastDataFileNotice; }
   int GetModelLoadCount() const { return m_modelLoads; }
   int GetVisibleTabCount() const;
   bool GetLighting() const { return m_lighting != 0; }
@@ -467,7 +479,11 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   void AfterFirstPresent();
   bool m_notLinkedShown = false;
   int m_notLinkedMessages = 0;
-  void Tell(const std::string& notice);
+  // Logs the notice and shows text (the notice itself when text is empty).
+  void Tell(const std::string& notice, std::wstring text);
+  void ShowDataFileNotice(const std::wstring& text, int shownBefore);
+  // The text with each "%s" replaced by the next value, in order.
+  std::wstring Form(int id, const std::vector<std::string>& values);
   uint64_t m_storeFailuresSeen = 0;
   std::string m_storeProblemShown;
   std::string m_damagedAsked;
@@ -476,6 +492,15 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
 
   std::function<int(const wchar_t*, HWND, const wchar_t*, int)> m_messageBox;
   std::function<void(DUI::CRect, int)> m_profileDialog;
+  std::unique_ptr<FileDialogRun> m_fileDialogs;
+  // Lets the data-file listener, called on any thread, post to this window
+  // while it lives.
+  struct ProblemGate {
+    std::mutex lock;
+    DeviceMainDlg* dlg = nullptr;
+  };
+  std::shared_ptr<ProblemGate> m_problemGate = std::make_shared<ProblemGate>();
+  std::wstring m_lastDataFileNotice;
   std::unique_ptr<ProfileExchange> m_exchange;
 
   // The configuration pages, with the container each is built into. A page

@@ -27,6 +27,7 @@
 #include "store/SettingsStore.h"
 #include "ui/DeviceMainDlg.h"
 #include "ui/ProfileExchange.h"
+#include "ui/pages/MacroPage.h"
 
 namespace ui {
 
@@ -92,9 +93,10 @@ constexpr FileOption kFileOptions[] = {
 };
 
 constexpr const char* kResetDatabase = "--reset-database";
+constexpr const char* kExportMacro = "--export-macro";
 
 bool IsSettingsWord(std::string_view word) {
-  if (word == "--profile" || word == "--set" || word == kResetDatabase) return true;
+  if (word == "--profile" || word == "--set" || word == kResetDatabase || word == kExportMacro) return true;
   for (const FileOption& option : kFileOptions) {
     if (word == option.name) return true;
   }
@@ -105,7 +107,7 @@ bool IsSettingsWord(std::string_view word) {
 
 bool SettingsRequest::Empty() const {
   return !profile && sets.empty() && exportProfile.empty() && importProfile.empty() && exportMacros.empty() &&
-         importMacros.empty() && !resetDatabase;
+         importMacros.empty() && exportMacro.empty() && !resetDatabase;
 }
 
 std::vector<std::string> SettingsRequest::Words() const {
@@ -126,6 +128,11 @@ std::vector<std::string> SettingsRequest::Words() const {
     if (path.empty()) continue;
     words.push_back(option.name);
     words.push_back(path.string());
+  }
+  if (!exportMacro.empty()) {
+    words.push_back(kExportMacro);
+    words.push_back(exportMacroName);
+    words.push_back(exportMacro.string());
   }
   return words;
 }
@@ -150,6 +157,19 @@ bool ParseSettingsRequest(const std::vector<std::string>& words, SettingsRequest
     if (!IsSettingsWord(word)) return fail("unknown option \"" + word + "\" (see --help)");
     if (word == kResetDatabase) {
       out.resetDatabase = true;
+      continue;
+    }
+    if (word == kExportMacro) {
+      if (i + 2 >= words.size()) return fail(word + " needs a macro name and a file name");
+      if (!out.exportMacro.empty()) return fail(word + " is given twice");
+      const std::string& name = words[++i];
+      const std::string& file = words[++i];
+      if (name.empty()) return fail(word + " needs a macro name");
+      if (file.empty()) return fail(word + " needs a file name");
+      std::error_code ec;
+      out.exportMacroName = name;
+      out.exportMacro = std::filesystem::absolute(file, ec);
+      if (ec) return fail("cannot use the file name \"" + file + "\"");
       continue;
     }
     if (i + 1 >= words.size()) return fail(word + " needs a value");
@@ -222,6 +242,20 @@ const SettingsRequest::Assignment* Find(const SettingsRequest& request, const ch
   return nullptr;
 }
 
+// The first macro whose name, as the macro page shows it, or stored name is
+// the one given; 0 when there is none.
+int FindMacroByShownName(SettingsStore& store, const std::wstring& name) {
+  std::vector<MacroRecord> macros;
+  store.ListMacros(macros);
+  for (const MacroRecord& macro : macros) {
+    if (MacroPage::DisplayName(macro.name) == name) return macro.macro_id;
+  }
+  for (const MacroRecord& macro : macros) {
+    if (macro.name == name) return macro.macro_id;
+  }
+  return 0;
+}
+
 bool ProfileExists(SettingsStore& store, int profile) {
   std::vector<ProfileRecord> profiles;
   store.ListProfiles(profiles);
@@ -289,6 +323,14 @@ CommandOutcome ApplySettingsRequest(DeviceMainDlg& dlg, const SettingsRequest& r
     std::string why;
     if (!ExchangeReader::ReadProfileFile(request.importProfile, model, data, &why)) {
       Refused(outcome, "cannot import " + request.importProfile.string() + ": " + why);
+      return outcome;
+    }
+  }
+  int exportMacroId = 0;
+  if (!request.exportMacro.empty()) {
+    exportMacroId = FindMacroByShownName(store, platform::FromUtf8(request.exportMacroName));
+    if (exportMacroId <= 0) {
+      Refused(outcome, "there is no macro named \"" + request.exportMacroName + "\"");
       return outcome;
     }
   }
@@ -493,19 +535,33 @@ CommandOutcome ApplySettingsRequest(DeviceMainDlg& dlg, const SettingsRequest& r
     std::string why;
     if (!dlg.Exchange().ExportProfile(request.exportProfile, &why)) {
       outcome.exitCode = 1;
-      said += why + "\n";
+      said += "cannot write " + request.exportProfile.string() + ": " + why + "\n";
       return outcome;
     }
     said += "profile written to " + request.exportProfile.string() + "\n";
   }
   if (!request.exportMacros.empty()) {
     ExchangeWriter writer(store);
-    if (!writer.ExportAllMacros(request.exportMacros)) {
+    std::string why;
+    if (!writer.ExportAllMacros(request.exportMacros, &why)) {
       outcome.exitCode = 1;
-      said += "cannot write " + request.exportMacros.string() + "\n";
+      said += "cannot write " + request.exportMacros.string() + ": " + why + "\n";
       return outcome;
     }
     said += "macros written to " + request.exportMacros.string() + "\n";
+  }
+  if (!request.exportMacro.empty()) {
+    ExchangeWriter writer(store);
+    std::string why;
+    MacroRecord macro;
+    store.GetMacro(exportMacroId, macro);
+    // Under the name the macro page shows, as the page's own export.
+    if (!writer.ExportMacro(exportMacroId, MacroPage::DisplayName(macro.name), request.exportMacro, &why)) {
+      outcome.exitCode = 1;
+      said += "cannot write " + request.exportMacro.string() + ": " + why + "\n";
+      return outcome;
+    }
+    said += "macro \"" + request.exportMacroName + "\" written to " + request.exportMacro.string() + "\n";
   }
   return outcome;
 }

@@ -13,7 +13,11 @@
 //       sleep=MIN         1, 2, 3, 5, 10, 20 or 30    wakeup=0|1    closelight=0|1
 //       response=MS       button response time 0..20
 //       light=MODE        light mode of the model     brightness=0..15   speed=0..15
-//   --export-profile FILE, --import-profile FILE, --export-macros FILE, --import-macros FILE
+//   --export-profile FILE, --import-profile FILE
+//   --export-macros FILE             every macro (the all-macros layout)
+//   --export-macro NAME FILE         one macro, by the name the macro page shows
+//                                    (the single-macro layout)
+//   --import-macros FILE             the macros of a file in either layout
 //   --reset-database                 keep a damaged settings database aside and
 //                                    start a fresh one (alone or before the rest)
 //
@@ -44,6 +48,8 @@ struct SettingsRequest {
   std::optional<int> profile;
   std::vector<Assignment> sets;
   std::filesystem::path exportProfile, importProfile, exportMacros, importMacros;
+  std::string exportMacroName;          // --export-macro NAME FILE
+  std::filesystem::path exportMacro;
   bool resetDatabase = false;
 
   bool Empty() const;

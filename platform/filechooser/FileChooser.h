@@ -19,6 +19,7 @@ struct FileDialogRequest {
   FileFilter filter;            // the dialog's one file type
   std::wstring suggestedName;   // save dialog: the name it starts with
   std::string parentWindow;     // portal window identifier ("x11:1a2b"), may be empty
+  std::filesystem::path startFolder;  // the folder the dialog opens in, may be empty
   // Save dialog: asked when the chosen name, once the filter's extension was
   // added to it, names an existing file the dialog did not ask about. Without
   // it such a file is never overwritten (the choice counts as cancelled).

@@ -111,6 +111,16 @@ int AppendOptions(sd_bus_message* m, bool save, const FileDialogRequest& request
   if (r >= 0 && save && !request.suggestedName.empty()) {
     r = sd_bus_message_append(m, "{sv}", "current_name", "s", ToUtf8(request.suggestedName).c_str());
   }
+  if (r >= 0 && !request.startFolder.empty()) {
+    // A byte string with its NUL, as the portal takes file names.
+    const std::string& folder = request.startFolder.native();
+    r = sd_bus_message_open_container(m, 'e', "sv");
+    if (r >= 0) r = sd_bus_message_append(m, "s", "current_folder");
+    if (r >= 0) r = sd_bus_message_open_container(m, 'v', "ay");
+    if (r >= 0) r = sd_bus_message_append_array(m, 'y', folder.c_str(), folder.size() + 1);
+    if (r >= 0) r = sd_bus_message_close_container(m);
+    if (r >= 0) r = sd_bus_message_close_container(m);
+  }
   if (r >= 0) r = sd_bus_message_close_container(m);
   return r;
 }

@@ -32,6 +32,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "platform/instance/InstanceRequest.h"
 #include "platform/instance/PeerCredentials.h"
 #include "platform/ThreadName.h"
 
@@ -116,54 +117,12 @@ void ReportUnsafeFolder(const std::string& why) {
 
 // --- 2. Requests -------------------------------------------------------------
 
-struct Request {
-  bool activate = false;
-  bool inspect = false;
-  bool command = false;
-  size_t commandBytes = 0;
-  std::uint32_t message = 0;
-  std::uint64_t wParam = 0;
-  std::int64_t lParam = 0;
-};
-
 template <typename T>
 bool ParseNumber(std::string_view text, T& value) {
   if (text.empty()) return false;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc() && ptr == end;
-}
-
-std::vector<std::string_view> SplitWords(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < line.size() && words.size() < 8) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    size_t j = i;
-    while (j < line.size() && line[j] != ' ') ++j;
-    if (j > i) words.push_back(line.substr(i, j - i));
-    i = j;
-  }
-  return words;
-}
-
-bool ParseRequest(std::string_view line, Request& request) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  const std::vector<std::string_view> words = SplitWords(line);
-  if (words.size() == 1 && words[0] == "activate") {
-    request.activate = true;
-    return true;
-  }
-  if (words.size() == 1 && words[0] == "inspect") {
-    request.inspect = true;
-    return true;
-  }
-  if (words.size() == 2 && words[0] == "command") {
-    request.command = true;
-    return ParseNumber(words[1], request.commandBytes) && request.commandBytes <= kMaxCommandBytes;
-  }
-  return words.size() == 4 && words[0] == "post" && ParseNumber(words[1], request.message) &&
-         ParseNumber(words[2], request.wParam) && ParseNumber(words[3], request.lParam);
 }
 
 bool WriteAllTo(int fd, std::string_view bytes) {
@@ -326,10 +285,10 @@ struct InstanceLock::State {
   InstanceEvents* events = nullptr;
   InstanceInspector inspector;
   InstanceCommandHandler commandHandler;
-  std::deque<Request> pending;
+  std::deque<InstanceRequest> pending;
   std::mutex deliveryOrder;  // one answer and hand-over at a time, in order
 
-  void Deliver(const Request& request) {
+  void Deliver(const InstanceRequest& request) {
     std::lock_guard<std::mutex> lock(mutex);
     if (events == nullptr) {
       if (pending.size() < 16) pending.push_back(request);
@@ -369,14 +328,7 @@ struct InstanceLock::State {
       WriteAllTo(fd, "error\n");
       return;
     }
-    std::vector<std::string> arguments;
-    size_t start = 0;
-    while (start < payload.size()) {
-      size_t end = payload.find('\0', start);
-      if (end == std::string::npos) end = payload.size();
-      arguments.push_back(payload.substr(start, end - start));
-      start = end + 1;
-    }
+    std::vector<std::string> arguments = SplitCommandWords(payload);
     auto reply = std::make_shared<WindowDumpReply>();
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -413,8 +365,8 @@ struct InstanceLock::State {
     const Deadline deadline = std::chrono::steady_clock::now() + kRequestDeadline;
     SetTimeouts(fd, 2000);
     std::string line;
-    Request request;
-    if (!ReadLine(fd, line, deadline) || !ParseRequest(line, request)) {
+    InstanceRequest request;
+    if (!ReadLine(fd, line, deadline) || !ParseInstanceRequest(line, request)) {
       WriteAllTo(fd, "error\n");
       return;
     }
@@ -610,11 +562,14 @@ InstanceLock::Claim InstanceLock::TryClaim() {
 
 void InstanceLock::SetEvents(InstanceEvents* events) {
   State& s = *state_;
+  // A request whose "ok" went out is handed over before the receiver
+  // changes: its sender already counts it as delivered.
+  std::lock_guard<std::mutex> order(s.deliveryOrder);
   std::lock_guard<std::mutex> lock(s.mutex);
   s.events = events;
   if (events == nullptr) return;
   while (!s.pending.empty()) {
-    const Request request = s.pending.front();
+    const InstanceRequest request = s.pending.front();
     s.pending.pop_front();
     if (request.activate) events->OnActivate();
     else events->OnPostedMessage(request.message, request.wParam, request.lParam);
@@ -729,11 +684,7 @@ InstanceLock::Delivery InstanceLock::SendCommand(const std::wstring& application
                                                  const std::vector<std::string>& arguments, std::string& answer,
                                                  const InstanceOptions& options) {
   answer.clear();
-  std::string payload;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    if (i > 0) payload.push_back('\0');
-    payload += arguments[i];
-  }
+  const std::string payload = JoinCommandWords(arguments);
   if (payload.size() > kMaxCommandBytes) return Delivery::Ignored;
   const int fd = ConnectToInstance(applicationName, options);
   if (fd < 0) return Delivery::NoInstance;

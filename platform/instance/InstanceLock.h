@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/instance/InstanceRequest.h"
 #include "platform/instance/WindowDumpReply.h"
 #include "platform/instance/InstanceEvents.h"
 
@@ -57,8 +58,6 @@ struct InstanceOptions {
   std::chrono::milliseconds commandTimeout{20000};
 };
 
-// The largest argument list a "command" request carries.
-inline constexpr std::size_t kMaxCommandBytes = 64u << 10;
 
 // Called on the listener thread for each "command" request with its
 // arguments: it must hand the work to the window thread and return at once;

@@ -59,6 +59,7 @@
 #include <cerrno>
 #include <cmath>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -359,6 +360,15 @@ class SdlBackend : public Backend {
   }
   void SetOpacity(WindowRecord& w, float opacity) override {
     if (w.native) SDL_SetWindowOpacity(Native(w), opacity);
+  }
+  std::string PortalHandle(WindowRecord& w) override {
+    if (!w.native) return {};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(Native(w), &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    char id[32];
+    std::snprintf(id, sizeof id, "x11:%lx", static_cast<unsigned long>(info.info.x11.window));
+    return id;
   }
 
   void SetIcon(WindowRecord& w, const Bitmap& icon) override {

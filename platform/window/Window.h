@@ -137,6 +137,9 @@ bool GetWindowRect(HWND hwnd, RECT* rect);  // screen
 bool GetClientRect(HWND hwnd, RECT* rect);  // (0, 0, width, height)
 bool ClientToScreen(HWND hwnd, POINT* pt);
 bool ScreenToClient(HWND hwnd, POINT* pt);
+// The top-level window as the desktop portal takes a parent window
+// ("x11:1a2b3c"); empty when the display gives none (headless, Wayland).
+std::string PortalWindowHandle(HWND hwnd);
 // Sends WM_MOVE and WM_SIZE (SIZE_RESTORED) for what changed and
 // invalidates the window when its size changed. insertAfter: HWND_TOP raises,
 // HWND_TOPMOST / HWND_NOTOPMOST change the topmost flag.

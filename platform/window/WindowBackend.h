@@ -87,6 +87,9 @@ class Backend {
   // the window (area in physical pixels too); opaque shows it over black.
   virtual void Present(WindowRecord& w, const Bitmap& src, const RECT& area, bool opaque) = 0;
   virtual Bitmap Capture(WindowRecord& w) = 0;
+  // The window as the desktop portal names a parent ("x11:<hex id>"); empty
+  // where the display has no such name (headless, other drivers).
+  virtual std::string PortalHandle(WindowRecord&) { return {}; }
   virtual void SetMouseCapture(bool on) = 0;
   virtual void SetCursor(int idc) = 0;
   virtual std::vector<MonitorInfo> Monitors() = 0;

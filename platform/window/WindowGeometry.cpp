@@ -43,6 +43,13 @@ bool ClientToScreen(HWND hwnd, POINT* pt) {
   return true;
 }
 
+std::string PortalWindowHandle(HWND hwnd) {
+  std::lock_guard lock(S().mutex);
+  WindowRecord* w = Find(hwnd);
+  if (!w || !S().backend) return {};
+  return S().backend->PortalHandle(*w);
+}
+
 bool ScreenToClient(HWND hwnd, POINT* pt) {
   std::lock_guard lock(S().mutex);
   WindowRecord* w = Find(hwnd);

@@ -96,6 +96,7 @@ TEST(HelpCommand, TheHelpListsEveryOptionOfTheTable) {
       {"--export-profile", [](Argv& a) { return app::IsSettingsCommandLine(a.argc(), a.argv()); }},
       {"--import-profile", [](Argv& a) { return app::IsSettingsCommandLine(a.argc(), a.argv()); }},
       {"--export-macros", [](Argv& a) { return app::IsSettingsCommandLine(a.argc(), a.argv()); }},
+      {"--export-macro", [](Argv& a) { return app::IsSettingsCommandLine(a.argc(), a.argv()); }},
       {"--import-macros", [](Argv& a) { return app::IsSettingsCommandLine(a.argc(), a.argv()); }},
       {"--reset-database", [](Argv& a) { return app::IsSettingsCommandLine(a.argc(), a.argv()); }},
       // Written by the autostart entry; with a minimised start it hides the window.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -32,6 +33,8 @@
 #include "ui/SettingsCommand.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using mouseproto::MouseSettings;
 
@@ -267,6 +270,89 @@ TEST_F(SettingsCommandTest, RefusedCommandsChangeNothing) {
   EXPECT_EQ(storeText(), before);
 }
 
+// The command line writes both macro layouts (--export-macros every macro,
+// --export-macro one by the name the page shows) and --import-macros reads
+// either; an export that cannot be written says why in the system's words.
+TEST_F(SettingsCommandTest, BothMacroLayoutsGoOutAndComeBack) {
+  testenv::TempDir files;
+  ASSERT_EQ(Command({"--simulate", "--set", "liftoff=1"}, clock_).code, 0);
+  SettingsStore& store = SettingsStore::GetInstance();
+  const auto addMacro = [&](const std::wstring& name, std::vector<int> values) {
+    const int id = store.AddMacro(name);
+    for (size_t i = 0; i < values.size(); ++i) {
+      MacroEvent e;
+      e.macro_id = id;
+      e.type = i % 2 == 0 ? 2 : 3;
+      e.record_index = int(i);
+      e.value = values[i];
+      e.delay_time = int(i) + 1;
+      e.desc = L"key";
+      store.AddMacroEvent(e);
+    }
+    return id;
+  };
+  const int burst = addMacro(L"Burst", {65, 65});
+  const int reload = addMacro(L"Reload", {82, 82, 83, 83});
+  const auto events = [&](int id) {
+    std::vector<MacroEvent> list;
+    store.ListMacroEvents(id, list);
+    std::vector<int> values;
+    for (const MacroEvent& e : list) values.push_back(e.value);
+    return values;
+  };
+  const fs::path all = files.Path() / "all.xml";
+  const fs::path one = files.Path() / "one.xml";
+  Outcome run = Command({"--simulate", "--export-macros", all.string(), "--export-macro", "Reload", one.string()}, clock_);
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("macro \"Reload\" written to " + one.string()), std::string::npos) << run.out;
+  EXPECT_NE(FileText(all).find("<macro_item macro_name=\"Burst\""), std::string::npos) << FileText(all);
+  EXPECT_NE(FileText(one).find("<macroinfo macro_name=\"Reload\""), std::string::npos) << FileText(one);
+  EXPECT_EQ(FileText(one).find("Burst"), std::string::npos);
+
+  struct Case {
+    fs::path file;
+    std::vector<int> from;
+  } cases[] = {{one, {reload}}, {all, {burst, reload}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.filename().string());
+    std::vector<MacroRecord> before;
+    store.ListMacros(before);
+    run = Command({"--simulate", "--import-macros", c.file.string()}, clock_);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find(std::to_string(c.from.size()) + " macro(s) imported"), std::string::npos) << run.out;
+    std::vector<MacroRecord> after;
+    store.ListMacros(after);
+    ASSERT_EQ(after.size(), before.size() + c.from.size());
+    for (size_t i = 0; i < c.from.size(); ++i) EXPECT_EQ(events(after[before.size() + i].macro_id), events(c.from[i]));
+  }
+
+  // Refusals: the exit code and the reason; nothing is written.
+  fs::create_directories(files.Path() / "folder.xml");
+  struct Refusal {
+    std::vector<std::string> words;
+    int code;
+    std::string says;
+  } refusals[] = {
+      {{"--export-macro", "Nope", (files.Path() / "n.xml").string()}, 1, "there is no macro named \"Nope\""},
+      {{"--export-macro", "Reload"}, 2, "needs a macro name and a file name"},
+      {{"--export-macros", (files.Path() / "gone" / "a.xml").string()}, 1, "No such file or directory"},
+      {{"--export-macro", "Burst", (files.Path() / "gone" / "b.xml").string()}, 1, "No such file or directory"},
+      {{"--export-profile", (files.Path() / "folder.xml").string()}, 1, "Is a directory"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.words[0]);
+    std::vector<std::string> words = {"--simulate"};
+    words.insert(words.end(), r.words.begin(), r.words.end());
+    run = Command(words, clock_);
+    EXPECT_EQ(run.code, r.code);
+    EXPECT_NE(run.err.find(r.says), std::string::npos) << run.err;
+    if (r.code == 1 && r.says.find("directory") != std::string::npos) {
+      EXPECT_NE(run.err.find("cannot write " + r.words.back()), std::string::npos) << run.err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(files.Path() / "n.xml"));
+}
+
 TEST(SettingsRequestWords, RoundTripWithAbsolutePaths) {
   ui::SettingsRequest request;
   ASSERT_TRUE(ui::ParseSettingsRequest({"--simulate", "--profile", "3", "--set", "dpi=400,800", "--export-macros", "m.xml"},
@@ -277,6 +363,13 @@ TEST(SettingsRequestWords, RoundTripWithAbsolutePaths) {
   EXPECT_EQ(again.Words(), request.Words());
   EXPECT_EQ(*again.profile, 3);
   EXPECT_EQ(again.sets[0].values, (std::vector<int>{400, 800}));
+
+  ASSERT_TRUE(ui::ParseSettingsRequest({"--export-macro", "My macro", "one.xml"}, request, nullptr));
+  EXPECT_EQ(request.exportMacroName, "My macro");
+  EXPECT_TRUE(request.exportMacro.is_absolute());
+  ASSERT_TRUE(ui::ParseSettingsRequest(request.Words(), again, nullptr));
+  EXPECT_EQ(again.Words(), request.Words());
+  EXPECT_EQ(again.exportMacroName, "My macro");
 }
 
 // The running instance takes the command; this process never opens the

@@ -15,10 +15,13 @@
 #include "catalog/Catalog.h"
 #include "platform/Text.h"
 #include "shell/AppNames.h"
+#include "shell/DataFileProblems.h"
+#include "shell/Log.h"
 #include "shell/Environment.h"
 #include "shell/LanguageSet.h"
 #include "shell/Localisation.h"
 #include "store/SettingsStore.h"
+#include "toolkit/core/MRender.h"
 #include "toolkit/core/Manager.h"
 
 namespace fs = std::filesystem;
@@ -31,11 +34,14 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override { Reset(); }
   void TearDown() override {
+    DUI::MRender::SetSkinProblemHandler(nullptr);
     shell::SetLanguageChangedHandler(nullptr);
     shell::SetLanguage(shell::kLangEnglish);
     Reset();
   }
   static void Reset() {
+    shell::SetUserFoldersOff(false);
+    shell::ClearDataFileProblems();
     shell::SetApplicationName(shell::kDefaultApplicationName);
     shell::SetFontName(shell::kDefaultFontName);
     DUI::Manager::SetDeviceName(shell::kDefaultApplicationName);
@@ -84,6 +90,66 @@ TEST_F(StartupTest, TheEarlyReadBecomesTheLanguageSetAndTheName) {
     EXPECT_EQ(DUI::Manager::GetDeviceName(), L"Velmora");
     app::HandNamesToToolkit();
     EXPECT_EQ(DUI::Manager::GetDeviceName(), c.applicationName);
+  }
+}
+
+// A damaged or missing catalog: one log line naming the file and the
+// damage, no application name, and no folder or value made under the
+// built-in name (the user's own folders carry the catalog's name).
+TEST_F(StartupTest, ADamagedCatalogIsLoggedOnceAndMakesNoFolders) {
+  const std::string whole = testenv::ReadFile(testenv::SourceDir() / "data" / "config.xml");
+  ASSERT_GT(whole.size(), 100u);
+  struct Case {
+    const char* kind;
+    std::optional<std::string> bytes;  // nullopt: no file
+    const char* problem;               // the start of what the log says
+  } cases[] = {
+      {"cut", whole.substr(0, whole.size() / 2), "not well-formed"},
+      {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe<<<config", 20), "not well-formed"},
+      {"empty", std::string(), "empty"},
+      {"missing", std::nullopt, "missing"},
+      {"another root", std::string("<?xml version=\"1.0\"?>\r\n<settings/>\r\n"), "no \"config\" element"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Reset();
+    testenv::FreshUserFolders home;
+    testenv::TempDir program;
+    const fs::path file = program.Path() / "config.xml";
+    if (c.bytes) testenv::WriteFile(file, *c.bytes);
+    std::vector<std::string> lines;
+    shell::SetLogSink([&](const std::string& line) { lines.push_back(line); });
+
+    const CatalogStart start = ReadLanguagesAndName(program.Path());
+    EXPECT_TRUE(lines.empty()) << "the early read leaves the report to start-up";
+    EXPECT_EQ(start.problem.rfind(c.problem, 0), 0u) << start.problem;
+    app::AdoptCatalogStart(start);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.problem), std::string::npos) << lines[0];
+
+    // The rest of a start: the language, the database folder, the log, the
+    // full read of the catalog.
+    shell::ChooseLanguage();
+    SettingsStore store;
+    app::PrepareDatabaseFolder(store);
+    EXPECT_TRUE(store.DatabaseFolder().empty());
+    EXPECT_FALSE(store.OpenForDeviceType(3, [](int) { return std::wstring(L"veyra_swift8k"); }));
+    shell::WriteRegistryInt(L"DeviceType", 101);
+    NullCatalogSink sink;
+    const Catalog catalog = ReadDeviceList(program.Path(), program.Path(), sink, nullptr);
+    EXPECT_TRUE(catalog.models.empty());
+    EXPECT_FALSE(catalog.problem.empty());
+    shell::SetLogSink(nullptr);
+    shell::Log("a line with no log file");
+
+    EXPECT_EQ(lines.size(), 1u) << "one line for one problem";
+    const std::vector<shell::DataFileProblem> told = shell::TakeDataFileProblems();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].file, file);
+    std::error_code ec;
+    EXPECT_FALSE(fs::exists(home.DataHome(), ec) && !fs::is_empty(home.DataHome(), ec)) << "a data folder was made";
+    EXPECT_FALSE(fs::exists(home.ConfigHome(), ec) && !fs::is_empty(home.ConfigHome(), ec)) << "values were stored";
   }
 }
 

@@ -26,6 +26,7 @@ TEST(CommandRequest, ArgumentsReachTheHandlerAndItsAnswerComesBack) {
       {"nobody takes commands", false, false, arguments, D::Ignored},
       {"answered", true, true, arguments, D::Delivered},
       {"no arguments", true, true, {}, D::Delivered},
+      {"empty words kept, the last one too", true, true, {"", "--export-profile", ""}, D::Delivered},
       {"never answered", true, false, arguments, D::Ignored},
       {"too long to send", true, true, {std::string(platform::kMaxCommandBytes + 1, 'x')}, D::Ignored},
   };

@@ -34,7 +34,8 @@ using Status = FileDialogResult::Status;
 struct SeenCall {
   std::string method;
   std::string title;
-  std::map<std::string, std::string> options;  // filters flattened to "desc|type|pattern;"
+  std::string parent;
+  std::map<std::string, std::string> options;  // byte strings without their NUL; filters flattened to "desc|type|pattern;"
 };
 
 // The fake portal: answers each dialog with the scripted reply.
@@ -81,6 +82,7 @@ class FakePortal {
     const char* title = nullptr;
     sd_bus_message_read(m, "ss", &parent, &title);
     call.title = title;
+    call.parent = parent;
     sd_bus_message_enter_container(m, 'a', "{sv}");
     while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
       const char* key = nullptr;
@@ -104,6 +106,13 @@ class FakePortal {
         sd_bus_message_exit_container(m);
       } else if (std::string(contents) == "(sa(us))") {
         value = ReadFilter(m);
+      } else if (std::string(contents) == "ay") {
+        const void* bytes = nullptr;
+        size_t size = 0;
+        sd_bus_message_read_array(m, 'y', &bytes, &size);
+        value.assign(static_cast<const char*>(bytes), size);
+        // The portal takes the name with its NUL; the NUL is marked to be seen.
+        if (!value.empty() && value.back() == '\0') value.back() = '$';
       } else {
         sd_bus_message_skip(m, contents);
       }
@@ -189,6 +198,30 @@ TEST(PortalFileChooser, OpenDialogAsksWithOneXmlFilter) {
   EXPECT_EQ(calls[0].options.at("current_filter"), "Macro (*.xml)|0|*.xml;");
   EXPECT_EQ(calls[0].options.at("modal"), "true");
   EXPECT_EQ(calls[0].options.at("multiple"), "false");
+  // No parent or folder given: none asked for.
+  EXPECT_EQ(calls[0].parent, "");
+  EXPECT_EQ(calls[0].options.count("current_folder"), 0u);
+}
+
+TEST(PortalFileChooser, ParentWindowAndStartingFolderReachThePortal) {
+  PrivateBus bus;
+  REQUIRE_BUS(bus);
+  FakePortal portal(bus.Address(), {FakePortal::Mode::Answer, 1, ""});
+  ASSERT_TRUE(portal.Ready());
+  platform::PortalFileChooser chooser(Options(bus.Address()));
+
+  FileDialogRequest request = MacroRequest();
+  request.parentWindow = "x11:3a00007";
+  request.startFolder = "/home/u/Documents/My Macros";
+  EXPECT_EQ(chooser.OpenFile(request).status, Status::Cancelled);
+  EXPECT_EQ(chooser.SaveFile(request).status, Status::Cancelled);
+  const std::vector<SeenCall> calls = portal.Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  for (const SeenCall& call : calls) {
+    SCOPED_TRACE(call.method);
+    EXPECT_EQ(call.parent, "x11:3a00007");
+    EXPECT_EQ(call.options.at("current_folder"), "/home/u/Documents/My Macros$");
+  }
 }
 
 TEST(PortalFileChooser, CancelReturnsNothing) {

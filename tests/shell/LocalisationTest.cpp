@@ -7,14 +7,18 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "TestEnv.h"
 #include "platform/Text.h"
 #include "platform/UserValues.h"
 #include "shell/AppNames.h"
+#include "shell/DataFileProblems.h"
 #include "shell/Environment.h"
 #include "shell/LanguageSet.h"
 #include "shell/Localisation.h"
+#include "shell/Log.h"
+#include "shell/TextIds.h"
 
 namespace fs = std::filesystem;
 
@@ -176,6 +180,53 @@ TEST_F(LocalisationTest, GetTextRules) {
   shell::SetLanguage(1042);             // no file at all
   EXPECT_EQ(shell::GetText(61), L"");
   EXPECT_EQ(shell::LanguageFile(1042), langs_.Path() / "1042.lan");
+}
+
+// A language file that is cut short, garbage, empty or missing gives blanks
+// (there is no other language to fall back on), and one log line naming the
+// file and what is wrong, kept for the window to tell.
+TEST_F(LocalisationTest, ADamagedLanguageFileIsReportedOnce) {
+  const std::string whole = testenv::ReadFile(testenv::SourceDir() / "data" / "language" / "1041.lan");
+  ASSERT_GT(whole.size(), 1000u);
+  struct Case {
+    const char* kind;
+    std::optional<std::string> bytes;  // nullopt: no file
+    const char* problem;
+  } cases[] = {
+      {"cut", whole.substr(0, whole.size() / 2), "texts are missing"},
+      {"garbage", std::string("\xff\xfe\x00\xd8\x00\xd8garbage\x01\x02", 16), "texts are missing"},
+      {"empty", std::string(), "texts are missing"},
+      {"missing", std::nullopt, "missing"},
+  };
+  const int shownLast = shell::TextIds().back();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    shell::ClearDataFileProblems();
+    shell::ClearTextCache();
+    const fs::path file = langs_.Path() / "1041.lan";
+    std::error_code ec;
+    fs::remove(file, ec);
+    if (c.bytes) testenv::WriteFile(file, *c.bytes);
+    std::vector<std::string> lines;
+    shell::SetLogSink([&](const std::string& line) { lines.push_back(line); });
+    shell::SetLanguage(1041);
+    // The last texts of the file are the ones a cut takes away.
+    EXPECT_EQ(shell::GetText(shownLast), L"");
+    EXPECT_EQ(shell::GetText(shownLast), L"");
+    shell::SetLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.problem), std::string::npos) << lines[0];
+    const std::vector<shell::DataFileProblem> told = shell::TakeDataFileProblems();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].file, file);
+  }
+  // The whole file: nothing to report.
+  shell::ClearDataFileProblems();
+  shell::ClearTextCache();
+  testenv::WriteFile(langs_.Path() / "1041.lan", whole);
+  EXPECT_NE(shell::GetText(shownLast), L"");
+  EXPECT_TRUE(shell::TakeDataFileProblems().empty());
 }
 
 // Files in a legacy code page are read in the code page of their language.

@@ -7,6 +7,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -15,8 +19,12 @@
 #include <vector>
 
 #include "MainWindowFixture.h"
+#include "TestEnv.h"
 #include "device/MacroStream.h"
 #include "platform/filechooser/ScriptedFileChooser.h"
+#include "platform/Text.h"
+#include "ui/FileDialogRun.h"
+#include "shell/Localisation.h"
 #include "store/SettingsStore.h"
 #include "toolkit/controls/CRecordList.h"
 #include "toolkit/controls/MacroList.h"
@@ -887,6 +895,18 @@ TEST_F(MacroPageTest, TheRowMenuMovesTheRowItWasOpenedOn) {
   EXPECT_EQ(StoredRows(*dlg, macro), (std::vector<Row>{{L"↑  A", 3, kVkA}, {L"↓  A", 2, kVkA}, {L"10 ms", 1, 10}}));
 }
 
+// Pumps the window until the file dialog's thread has answered and the
+// window has acted on the answer.
+void WaitForDialog(DeviceMainDlg& dlg) {
+  platform::PumpPendingMessages();
+  for (long guard = 0; guard < 10'000'000 && dlg.FileDialogs().Open(); ++guard) {
+    platform::PumpPendingMessages();
+    std::this_thread::yield();
+  }
+  ASSERT_FALSE(dlg.FileDialogs().Open());
+  platform::PumpPendingMessages();
+}
+
 TEST_F(MacroPageTest, AMacroExportedFromItsMenuImportsBackAsANewMacro) {
   platform::ScriptedFileChooser chooser;
   platform::FileChooser::SetCurrent(&chooser);
@@ -900,13 +920,15 @@ TEST_F(MacroPageTest, AMacroExportedFromItsMenuImportsBackAsANewMacro) {
   MenuWnd* menu = page.GetOpenMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->GetNotifyMessage(), DeviceMainDlg::kMacroMenu);
-  EXPECT_EQ(MenuTexts(*menu), (std::vector<std::wstring>{L"Import", L"Export"}));
+  EXPECT_EQ(MenuTexts(*menu), (std::vector<std::wstring>{L"Import", L"Export", L"Export all macros"}));
   ChooseItem(*menu, L"Export");
-  Pump();
+  WaitForDialog(*dlg);
   ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_NE(testenv::ReadFile(file).find("<macroinfo "), std::string::npos) << "the single-macro layout";
 
   chooser.Answer(file);
   dlg->SendMessageW(DeviceMainDlg::kMacroMenu, 0, MacroPage::kMenuImportMacro);
+  WaitForDialog(*dlg);
   platform::FileChooser::SetCurrent(nullptr);
   std::vector<MacroRecord> macros;
   dlg->Store().ListMacros(macros);
@@ -919,6 +941,190 @@ TEST_F(MacroPageTest, AMacroExportedFromItsMenuImportsBackAsANewMacro) {
   EXPECT_TRUE(asked[0].save);
   EXPECT_EQ(asked[0].request.suggestedName, L"Custom 1.xml");
   EXPECT_FALSE(asked[1].save);
+  EXPECT_TRUE(messages_.empty());
+}
+
+// "Export all macros" writes the all-macros layout; either import command
+// takes either layout, so a backup made one way is restored the other way.
+TEST_F(MacroPageTest, BothLayoutsGoOutFromTheMenuAndComeBackEitherWay) {
+  platform::ScriptedFileChooser chooser;
+  platform::FileChooser::SetCurrent(&chooser);
+  auto dlg = OpenPage();
+  MacroPage& page = Page(*dlg);
+  const int first = NewMacro(*dlg);
+  Fill(page, {{L"↓  A", 2, kVkA, 1}, {L"↑  A", 3, kVkA, 2}});
+  const int second = NewMacro(*dlg);
+  Fill(page, {{L"↓  LB", 4, 1, 1}, {L"30 ms", 1, 30, 2}, {L"↑  LB", 5, 1, 3}});
+
+  const std::filesystem::path all = folder_ / "all.xml";
+  const std::filesystem::path one = folder_ / "one.xml";
+  chooser.Answer(all);
+  page.OnNotify(MacroPage::kMacroList, CN_SUBCLICK, 0, 0);
+  ASSERT_NE(page.GetOpenMenu(), nullptr);
+  ChooseItem(*page.GetOpenMenu(), L"Export all macros");
+  WaitForDialog(*dlg);
+  const std::string allText = testenv::ReadFile(all);
+  EXPECT_NE(allText.find("<macro_item "), std::string::npos) << allText;
+  EXPECT_EQ(allText.find("<macroinfo "), std::string::npos) << allText;
+  chooser.Answer(one);
+  dlg->SendMessageW(DeviceMainDlg::kMacroMenu, 0, MacroPage::kMenuExportMacro);
+  WaitForDialog(*dlg);
+  EXPECT_NE(testenv::ReadFile(one).find("<macroinfo "), std::string::npos);
+  EXPECT_EQ(chooser.Requests()[0].request.suggestedName, shell::GetText(350) + L".xml");
+
+  // Each import command with each layout: two macros from "all", one from
+  // "one", each with the events of the macro it came from.
+  struct Case {
+    int command;
+    std::filesystem::path file;
+    std::vector<int> from;
+  } cases[] = {
+      {MacroPage::kMenuImportMacro, all, {first, second}},
+      {MacroPage::kMenuImportAll, one, {second}},
+      {MacroPage::kMenuImportAll, all, {first, second}},
+      {MacroPage::kMenuImportMacro, one, {second}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.filename().string() + " by command " + std::to_string(c.command));
+    std::vector<MacroRecord> before;
+    dlg->Store().ListMacros(before);
+    chooser.Answer(c.file);
+    dlg->SendMessageW(DeviceMainDlg::kMacroMenu, 0, c.command);
+    WaitForDialog(*dlg);
+    std::vector<MacroRecord> after;
+    dlg->Store().ListMacros(after);
+    ASSERT_EQ(after.size(), before.size() + c.from.size());
+    for (size_t i = 0; i < c.from.size(); ++i) {
+      EXPECT_EQ(StoredRows(*dlg, after[before.size() + i].macro_id), StoredRows(*dlg, c.from[i]));
+    }
+  }
+  EXPECT_TRUE(messages_.empty());
+  platform::FileChooser::SetCurrent(nullptr);
+}
+
+// A dialog that stays open until the test answers it.
+class HeldChooser : public platform::FileChooser {
+ public:
+  platform::FileDialogResult OpenFile(const platform::FileDialogRequest& r) override { return Wait(r); }
+  platform::FileDialogResult SaveFile(const platform::FileDialogRequest& r) override { return Wait(r); }
+  void Answer(platform::FileDialogResult result) { answer_.set_value(std::move(result)); }
+  bool Asked() const { return asked_.load(); }
+  platform::FileDialogRequest Request() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return request_;
+  }
+
+ private:
+  platform::FileDialogResult Wait(const platform::FileDialogRequest& r) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      request_ = r;
+    }
+    asked_.store(true);
+    return answer_.get_future().get();
+  }
+  std::mutex lock_;
+  platform::FileDialogRequest request_;
+  std::promise<platform::FileDialogResult> answer_;
+  std::atomic<bool> asked_{false};
+};
+
+// While the macro file dialog is open the window keeps running its queue,
+// its menu is gone and it takes no input; the dialog starts in a folder.
+TEST_F(MacroPageTest, TheFileDialogRunsBesideALiveWindowWithTheMenuClosed) {
+  HeldChooser chooser;
+  platform::FileChooser::SetCurrent(&chooser);
+  auto dlg = OpenPage();
+  MacroPage& page = Page(*dlg);
+  NewMacro(*dlg);
+  page.OnNotify(MacroPage::kMacroList, CN_SUBCLICK, 0, 0);
+  MenuWnd* menu = page.GetOpenMenu();
+  ASSERT_NE(menu, nullptr);
+  ChooseItem(*menu, L"Export");
+  Pump();
+  for (long guard = 0; guard < 10'000'000 && !chooser.Asked(); ++guard) std::this_thread::yield();
+  ASSERT_TRUE(chooser.Asked());
+  ASSERT_TRUE(dlg->FileDialogs().Open());
+  EXPECT_TRUE(page.GetOpenMenu() == nullptr || !platform::IsWindowVisible(page.GetOpenMenu()->GetSafeHwnd()));
+  bool ran = false;
+  dlg->PostTask([&] { ran = true; });
+  Pump();
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(dlg->IsWindowEnabled());
+  EXPECT_FALSE(dlg->FileDialogs().Start(false, {}, nullptr)) << "one dialog at a time";
+  EXPECT_FALSE(chooser.Request().startFolder.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(chooser.Request().startFolder));
+
+  chooser.Answer(platform::FileDialogResult{});
+  WaitForDialog(*dlg);
+  EXPECT_TRUE(dlg->IsWindowEnabled());
+  EXPECT_TRUE(messages_.empty());
+  platform::FileChooser::SetCurrent(nullptr);
+}
+
+// Refusals and failures are said in the window and change nothing; a
+// desktop without a file dialog gets the message that says so.
+TEST_F(MacroPageTest, RefusedFilesAndAMissingDialogAreSaid) {
+  platform::ScriptedFileChooser chooser;
+  platform::FileChooser::SetCurrent(&chooser);
+  auto dlg = OpenPage();
+  NewMacro(*dlg);
+  const std::filesystem::path notMacros = folder_ / "profile.xml";
+  testenv::WriteFile(notMacros, "<?xml version=\"1.0\"?>\r\n<profile>\r\n</profile>\r\n");
+  struct Case {
+    const char* what;
+    int command;
+    std::filesystem::path file;
+    int text;            // the message's text id, 0: text 590 alone
+    const char* reason;
+  } cases[] = {
+      {"not a macro file", MacroPage::kMenuImportMacro, notMacros, 713, "root element"},
+      {"no such file", MacroPage::kMenuImportAll, folder_ / "none.xml", 713, "cannot be read"},
+      {"a folder that is not there", MacroPage::kMenuExportMacro, folder_ / "gone" / "m.xml", 712,
+       "No such file or directory"},
+      {"all, to a folder that is not there", MacroPage::kMenuExportAll, folder_ / "gone" / "a.xml", 712,
+       "No such file or directory"},
+  };
+  std::vector<MacroRecord> before;
+  dlg->Store().ListMacros(before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages_.clear();
+    chooser.Answer(c.file);
+    dlg->SendMessageW(DeviceMainDlg::kMacroMenu, 0, c.command);
+    WaitForDialog(*dlg);
+    ASSERT_EQ(messages_.size(), 1u);
+    std::wstring lead = shell::GetText(c.text);
+    lead = lead.substr(0, lead.find(L"%s"));
+    const std::wstring& text = messages_[0].second;
+    EXPECT_EQ(text.rfind(lead, 0), 0u) << platform::ToUtf8(text);
+    EXPECT_NE(text.find(c.file.filename().wstring()), std::wstring::npos);
+    EXPECT_NE(text.find(platform::FromUtf8(c.reason)), std::wstring::npos) << platform::ToUtf8(text);
+  }
+  std::vector<MacroRecord> after;
+  dlg->Store().ListMacros(after);
+  EXPECT_EQ(after.size(), before.size());
+
+  class NoPortal : public platform::FileChooser {
+   public:
+    platform::FileDialogResult OpenFile(const platform::FileDialogRequest&) override { return Missing(); }
+    platform::FileDialogResult SaveFile(const platform::FileDialogRequest&) override { return Missing(); }
+    static platform::FileDialogResult Missing() {
+      platform::FileDialogResult r;
+      r.status = platform::FileDialogResult::Status::Unavailable;
+      r.message = L"no portal";
+      return r;
+    }
+  } none;
+  platform::FileChooser::SetCurrent(&none);
+  for (int command : {int(MacroPage::kMenuImportMacro), int(MacroPage::kMenuExportAll)}) {
+    messages_.clear();
+    dlg->SendMessageW(DeviceMainDlg::kMacroMenu, 0, command);
+    WaitForDialog(*dlg);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].second, shell::GetText(590));
+  }
+  platform::FileChooser::SetCurrent(nullptr);
 }
 
 TEST_F(MacroPageTest, ShownNamesUseTheLanguagesDefaultWords) {

@@ -21,6 +21,7 @@
 #include "device/simulator/SimulatedHid.h"
 #include "platform/Text.h"
 #include "store/SettingsStore.h"
+#include "shell/DataFileProblems.h"
 #include "shell/Environment.h"
 #include "shell/Localisation.h"
 #include "toolkit/controls/CDeviceList.h"
@@ -90,6 +91,9 @@ class MainWindowTest : public UiTest {
     SettingsStore::GetInstance().CloseDatabase();
     shell::CreateFolderPath(shell::DatabaseFolder());
     SettingsStore::GetInstance().SetDatabaseFolder(shell::DatabaseFolder());
+    // What an earlier test reported of damaged data files is not this
+    // window's to tell.
+    shell::ClearDataFileProblems();
   }
 
   // A new bus with every catalog mouse plugged in (cable and receiver).

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "LocalHttpServer.h"
+#include "TestEnv.h"
+#include "shell/DataFileProblems.h"
 #include "MainWindowFixture.h"
 #include "platform/Text.h"
 #include "store/SettingsStore.h"
@@ -240,6 +244,73 @@ TEST_F(MainWindowNoticesTest, TheDemoWordInTheCaptionFollowsTheLanguage) {
     const std::wstring word = shell::GetText(614);
     ASSERT_FALSE(word.empty()) << language;
     EXPECT_EQ(std::wstring(title->GetTitle()), shell::GetText(1) + L" · " + word) << language;
+  }
+  shell::SetLanguage(1033);
+}
+
+// The first part of a text, up to its first "%s".
+std::wstring Lead(int id) {
+  const std::wstring text = shell::GetText(id);
+  return text.substr(0, text.find(L"%s"));
+}
+
+// A change the store refuses is said in the window's language with the
+// system's reason, and nothing goes to the mouse; a damaged program file
+// (here a skin image) is said once, naming the file.
+TEST_F(MainWindowNoticesTest, StoreAndDataFileNoticesAreInTheWindowsLanguage) {
+  for (int language : {1033, 2052, 1058}) {
+    SCOPED_TRACE(language);
+    shell::SetLanguage(language);
+    shell::ClearDataFileProblems();
+    testenv::TempDir databases;
+    auto dlg = Open(1);
+    dlg->Store().SetDatabaseFolder(databases.Path());
+    RunJobs(*dlg);
+    Pick(*dlg, 1);
+    RunJobs(*dlg);
+    ASSERT_TRUE(dlg->Store().IsOpened());
+    std::vector<std::wstring> boxes;
+    dlg->SetMessageBox([&](const wchar_t* text, HWND, const wchar_t* title, int) {
+      boxes.push_back(std::wstring(title) + L"|" + text);
+      return 2;
+    });
+
+    // Another connection makes every change of sleep_light fail.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(dlg->Store().Path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER injected BEFORE UPDATE ON t_configdata WHEN NEW.key = 'sleep_light' "
+                           "BEGIN SELECT RAISE(ABORT, 'injected failure'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const int jobsBefore = CountJobs(*dlg, DeviceWorker::kJobWriteProfile);
+    EXPECT_FALSE(dlg->Store().SetConfigInt(dlg->GetCurrentProfile(), L"sleep_light", 5));
+    dlg->AppendJob(DeviceWorker::kJobWriteProfile);
+    EXPECT_EQ(CountJobs(*dlg, DeviceWorker::kJobWriteProfile), jobsBefore) << "nothing is sent";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(shell::GetText(576) + L"|" + Lead(714), 0), 0u) << platform::ToUtf8(boxes[0]);
+    // The system's reason, and the database by its file name only.
+    EXPECT_NE(boxes[0].find(L"constraint failed"), std::wstring::npos) << platform::ToUtf8(boxes[0]);
+    EXPECT_NE(boxes[0].find(L" veyra_air_data.db"), std::wstring::npos) << platform::ToUtf8(boxes[0]);
+    EXPECT_EQ(boxes[0].find(platform::FromUtf8(databases.Path().string())), std::wstring::npos);
+
+    // A problem found while the window runs reaches it through its queue.
+    boxes.clear();
+    shell::ReportDataFileProblem("/opt/orvane/skins/default/img_main_bkg.png", "missing");
+    EXPECT_TRUE(boxes.empty());
+    Pump();
+    ASSERT_EQ(boxes.size(), 1u);
+    std::wstring expected = shell::GetText(711);
+    expected.replace(expected.find(L"%s"), 2, L"/opt/orvane/skins/default/img_main_bkg.png");
+    expected.replace(expected.find(L"%s"), 2, L"missing");
+    EXPECT_EQ(boxes[0], shell::GetText(576) + L"|" + expected);
+    EXPECT_EQ(dlg->LastDataFileNotice(), expected);
+    // Told once.
+    shell::ReportDataFileProblem("/opt/orvane/skins/default/img_main_bkg.png", "missing");
+    Pump();
+    EXPECT_EQ(boxes.size(), 1u);
+    dlg.reset();
   }
   shell::SetLanguage(1033);
 }

@@ -14,6 +14,10 @@
 #include "TestEnv.h"
 #include "platform/filechooser/ScriptedFileChooser.h"
 #include "store/SettingsStore.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "platform/window/Window.h"
+#include "shell/Environment.h"
 #include "ui/ProfileExchange.h"
 
 namespace ui_test {
@@ -190,6 +194,77 @@ TEST_F(ProfileExchangeTest, ImportRenamesTheProfileAfterTheFileAndEndsWithJob5) 
   WaitForDialog();
   EXPECT_EQ(StoredName(), L"Office");
   EXPECT_TRUE(dlg_->Worker().Jobs().Empty());
+  // ... and the window says why.
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].rfind(shell::GetText(576) + L"|Broken.xml", 0), 0u) << boxes_[0];
+  EXPECT_NE(boxes_[0].find(L"root"), std::wstring::npos) << boxes_[0];
+}
+
+// The dialog opens in the documents folder, then in the folder of the last
+// file chosen, also after a restart (the folder is stored).
+TEST_F(ProfileExchangeTest, TheDialogStartsInTheDocumentsFolderThenInTheLastOne) {
+  platform::ScriptedFileChooser chooser;
+  platform::FileChooser::SetCurrent(&chooser);
+  const std::filesystem::path documents = platform::HomeFolder() / "Documents";
+  std::filesystem::create_directories(documents);
+  testenv::WriteFile(platform::UserConfigRoot() / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
+  shell::WriteRegistryText(L"exchange_folder", L"");
+
+  const auto inFiles = files_.Path() / "sub" / "Game.xml";
+  std::filesystem::create_directories(inFiles.parent_path());
+  chooser.Answer(inFiles);
+  dlg_->PostMessageW(DeviceMainDlg::kProfileCommand, 2, 0);
+  WaitForDialog();
+  ASSERT_TRUE(std::filesystem::exists(inFiles));
+  chooser.Answer(std::nullopt);
+  dlg_->PostMessageW(DeviceMainDlg::kProfileCommand, 1, 0);
+  WaitForDialog();
+  // A folder that went away is not offered.
+  std::filesystem::remove_all(inFiles.parent_path());
+  chooser.Answer(std::nullopt);
+  dlg_->PostMessageW(DeviceMainDlg::kProfileCommand, 1, 0);
+  WaitForDialog();
+
+  const std::vector<platform::ScriptedFileChooser::Asked> asked = chooser.Requests();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0].request.startFolder, documents);
+  EXPECT_EQ(asked[1].request.startFolder, inFiles.parent_path());
+  EXPECT_EQ(asked[2].request.startFolder, documents);
+  std::wstring stored;
+  ASSERT_TRUE(shell::ReadRegistryText(L"exchange_folder", stored));
+  EXPECT_EQ(platform::ToUtf8(stored), inFiles.parent_path().string());
+  // The headless window has no portal name; the real one gives "x11:<id>".
+  EXPECT_EQ(asked[0].request.parentWindow, platform::PortalWindowHandle(dlg_->GetSafeHwnd()));
+}
+
+// An export that cannot be written says why, with the system's words.
+TEST_F(ProfileExchangeTest, AFailedExportSaysWhy) {
+  platform::ScriptedFileChooser chooser;
+  platform::FileChooser::SetCurrent(&chooser);
+  struct Case {
+    const char* what;
+    std::filesystem::path chosen;
+    const char* cause;
+  } cases[] = {
+      {"a folder that is not there", files_.Path() / "gone" / "Game.xml", "No such file or directory"},
+      {"a folder in the file's place", files_.Path() / "folder.xml", "Is a directory"},
+  };
+  std::filesystem::create_directories(files_.Path() / "folder.xml");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes_.clear();
+    answer_ = 1;  // "replace" for the folder that stands there
+    chooser.Answer(c.chosen);
+    dlg_->PostMessageW(DeviceMainDlg::kProfileCommand, 2, 0);
+    WaitForDialog();
+    ASSERT_FALSE(boxes_.empty());
+    const std::wstring& box = boxes_.back();
+    EXPECT_NE(box.find(c.chosen.filename().wstring()), std::wstring::npos) << box;
+    EXPECT_NE(box.find(platform::FromUtf8(c.cause)), std::wstring::npos) << box;
+    std::string why;
+    EXPECT_FALSE(dlg_->Exchange().ExportProfile(c.chosen, &why));
+    EXPECT_EQ(why, c.cause);
+  }
 }
 
 TEST_F(ProfileExchangeTest, WithoutAPortalTheUserIsToldSo) {

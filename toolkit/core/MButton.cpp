@@ -18,7 +18,7 @@ MButton::~MButton() = default;
 
 int MButton::SetIconImage(const wchar_t* file, int count) {
   if (file == nullptr || count <= 0) return 0;
-  std::unique_ptr<Image> icon(MRender::LoadImageFromFile(MRender::GetSkinFolder() + file));
+  std::unique_ptr<Image> icon(MRender::LoadSkinImage(file));
   if (!icon) return 0;
   m_icon = std::move(icon);
   m_iconCount = count;

@@ -4,7 +4,7 @@ namespace DUI {
 
 bool MImageList::Create(const wchar_t* file, int count) {
   if (file == nullptr) return false;
-  return Create(std::unique_ptr<Image>(MRender::LoadImageFromFile(MRender::GetSkinFolder() + file)), count);
+  return Create(std::unique_ptr<Image>(MRender::LoadSkinImage(file)), count);
 }
 
 bool MImageList::Create(std::unique_ptr<Image> image, int count) {

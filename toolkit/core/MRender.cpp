@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <mutex>
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -123,7 +124,38 @@ CString MRender::GetSkinFile(const CString& name) {
   return GetSkinFolder() + relative;
 }
 
-Image* MRender::LoadSkinImage(const CString& name) { return LoadImageFromFile(GetSkinFile(name)); }
+namespace {
+std::mutex g_skinProblemLock;
+MRender::SkinProblemHandler g_skinProblemHandler;  // guarded by g_skinProblemLock
+}  // namespace
+
+void MRender::SetSkinProblemHandler(SkinProblemHandler handler) {
+  std::lock_guard<std::mutex> hold(g_skinProblemLock);
+  g_skinProblemHandler = std::move(handler);
+}
+
+Image* MRender::LoadSkinImage(const CString& name) {
+  const CString file = GetSkinFile(name);
+  Image* image = LoadImageFromFile(file);
+  if (image != nullptr || file.empty()) return image;
+  SkinProblemHandler handler;
+  {
+    std::lock_guard<std::mutex> hold(g_skinProblemLock);
+    handler = g_skinProblemHandler;
+  }
+  if (!handler) return nullptr;
+  std::error_code ec;
+  const std::filesystem::path folder = ToPath(GetSkinFolder());
+  const std::filesystem::path path = ToPath(file);
+  if (!std::filesystem::is_directory(folder, ec)) {
+    handler(folder, "missing");
+  } else if (!std::filesystem::exists(path, ec)) {
+    handler(path, "missing");
+  } else {
+    handler(path, "not a readable image");
+  }
+  return nullptr;
+}
 
 // --- 2. Drawing targets and copies ----------------------------------------------------------
 

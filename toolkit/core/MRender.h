@@ -1,4 +1,7 @@
 #pragma once
+
+#include <filesystem>
+#include <functional>
 // MRender: the static drawing helpers of the toolkit. Every control draws
 // through these (and the canvas of an MDC); they are the only place where
 // the toolkit's drawing vocabulary meets the platform's canvas.
@@ -60,8 +63,14 @@ class MRender {
   // name that is empty, names a folder or climbs out of the skin folder
   // ("..") gives an empty path, which loads nothing.
   static CString GetSkinFile(const CString& name);
-  // Loads a skin image by name (GetSkinFile); null when missing or unreadable.
+  // Loads a skin image by name (GetSkinFile); null when missing or unreadable,
+  // which is told to the skin problem handler.
   static Image* LoadSkinImage(const CString& name);
+  // Told of each skin image that could not be loaded: the file (or the skin
+  // folder, when that is missing) and what is wrong ("missing", "not a
+  // readable image"). Called on the loading thread; the program logs it.
+  using SkinProblemHandler = std::function<void(const std::filesystem::path& file, const char* problem)>;
+  static void SetSkinProblemHandler(SkinProblemHandler handler);
   static CString GetResourcePath(UINT id, CString type);
 
   // --- 2. Drawing targets and copies -------------------------------------------------

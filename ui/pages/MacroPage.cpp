@@ -19,6 +19,7 @@
 #include "platform/window/Window.h"
 #include "shell/Localisation.h"
 #include "store/ExchangeImporter.h"
+#include "ui/FileDialogRun.h"
 #include "store/ExchangeWriter.h"
 #include "store/SettingsStore.h"
 #include "toolkit/controls/CRecordList.h"
@@ -48,8 +49,8 @@ constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr ARGB kGrey = 0xFFB4B4B4;
 constexpr int kMacroFunction = 4;  // key record function type: play a macro
 // The file dialog's notices, and the message box's yes/no buttons.
-constexpr int kTextNotice = 576, kTextNoFileDialog = 590, kTextReplaceFile = 591;
-constexpr int kYesNoBox = 4;
+// "Export all macros", the macro menu's item for the all-macros layout.
+constexpr int kTextExportAll = 710;
 
 // Where each control sits in the container at scale 1 (container-relative).
 struct Place {
@@ -411,7 +412,7 @@ bool MacroPage::OnNotify(UINT id, UINT code, WPARAM, LPARAM lParam) {
         const CRect icon = m_container.ContentToWindow(m_macroList->GetEditRect(m_macroList->GetCurSel()));
         POINT at{icon.left, icon.bottom + 2};
         platform::ClientToScreen(m_dlg.GetSafeHwnd(), &at);
-        ShowMenu(CPoint(at.x, at.y), DeviceMainDlg::kMacroMenu, 150, {{kMenuImportMacro, 26}, {kMenuExportMacro, 27}});
+        ShowMenu(CPoint(at.x, at.y), DeviceMainDlg::kMacroMenu, 150, {{kMenuImportMacro, 26}, {kMenuExportMacro, 27}, {kMenuExportAll, kTextExportAll}});
       }
       if (code == CN_EDITEND && m_macroList != nullptr) {
         const int row = int(lParam);
@@ -740,8 +741,6 @@ void MacroPage::SaveMacroSettings() {
 }
 
 void MacroPage::RunMacroCommand(int command) {
-  platform::FileDialogRequest request;
-  request.filter = {L"Macro (*.xml)", L"*.xml"};
   const bool single = command == kMenuImportMacro || command == kMenuExportMacro;
   const bool import = command == kMenuImportMacro || command == kMenuImportAll;
   if (!single && command != kMenuImportAll && command != kMenuExportAll) return;
@@ -750,53 +749,50 @@ void MacroPage::RunMacroCommand(int command) {
   if (m_macroList != nullptr && m_macroList->GetCurSel() >= 0)
     shown = m_macroList->GetItemText(m_macroList->GetCurSel());
   if (!import && single && id <= 0) return;
+  // The menu that asked goes before the dialog comes.
+  if (m_menu != nullptr) m_menu->ShowWindow(SW_HIDE);
+  platform::FileDialogRequest request;
+  request.filter = {L"Macro (*.xml)", L"*.xml"};
   request.title = T(import ? 26 : 27);
   request.suggestedName = (single ? shown : T(350)) + L".xml";
-  // An existing file is replaced only when the user says so, whatever the
-  // typed name ends with.
-  request.confirmOverwrite = [this](const std::filesystem::path& path) {
-    std::wstring text = T(kTextReplaceFile);
-    const size_t at = text.find(L"%s");
-    if (at != std::wstring::npos) text.replace(at, 2, path.filename().wstring());
-    return m_dlg.Message(text.c_str(), T(kTextNotice).c_str(), kYesNoBox) == 1;
-  };
-  platform::FileChooser& chooser = platform::FileChooser::Current();
-  const platform::FileDialogResult chosen = import ? chooser.OpenFile(request) : chooser.SaveFile(request);
-  if (chosen.status == platform::FileDialogResult::Status::Unavailable) {
-    shell::Log("file dialog: %s", platform::ToUtf8(chosen.message).c_str());
-    m_dlg.Message(T(kTextNoFileDialog).c_str(), T(kTextNotice).c_str(), 0);
+  m_dlg.FileDialogs().Start(!import, request, [this, import, single, id, shown](const std::filesystem::path& path) {
+    if (import) {
+      ImportMacroFile(path);
+    } else {
+      ExportMacroFile(path, single ? id : 0, shown);
+    }
+  });
+}
+
+void MacroPage::ImportMacroFile(const std::filesystem::path& path) {
+  // Either layout is taken, whichever menu item asked.
+  ExchangeImporter importer(m_dlg.Store());
+  const MacroImportResult result = importer.ImportMacros(path);
+  if (!result.ok) {
+    // A refusal says why, in the window and the log; nothing was changed.
+    shell::Log("macro import of %s refused: %s", path.c_str(), result.error.c_str());
+    m_dlg.TellFileRefused(path, result.error, false);
     return;
   }
-  if (chosen.status != platform::FileDialogResult::Status::Chosen) return;
-  // A refusal says why, in the window and the log; nothing was changed.
-  const auto refuse = [&](const std::string& why) {
-    shell::Log("macro file %s: %s", chosen.path.c_str(), why.c_str());
-    const std::wstring text = chosen.path.filename().wstring() + L": " + platform::FromUtf8(why);
-    m_dlg.Message(text.c_str(), T(kTextNotice).c_str(), 0);
-  };
-  if (import) {
-    // Either layout is taken, whichever menu item asked.
-    ExchangeImporter importer(m_dlg.Store());
-    const MacroImportResult result = importer.ImportMacros(chosen.path);
-    if (!result.ok) {
-      refuse(result.error);
-      return;
+  Refresh();
+  // The last imported macro is the one to look at.
+  if (!result.added.empty() && m_macroList != nullptr) {
+    const int row = m_macroList->FindItemData(result.added.back().macro_id);
+    if (row >= 0) {
+      m_macroList->SetCurSel(row);
+      ShowMacro(result.added.back().macro_id);
     }
-    Refresh();
-    // The last imported macro is the one to look at.
-    if (!result.added.empty() && m_macroList != nullptr) {
-      const int row = m_macroList->FindItemData(result.added.back().macro_id);
-      if (row >= 0) {
-        m_macroList->SetCurSel(row);
-        ShowMacro(result.added.back().macro_id);
-      }
-    }
-    m_dlg.RefreshKeyPage();
-    return;
   }
+  m_dlg.RefreshKeyPage();
+}
+
+void MacroPage::ExportMacroFile(const std::filesystem::path& path, int id, const std::wstring& shown) {
   ExchangeWriter writer(m_dlg.Store());
-  const bool written = single ? writer.ExportMacro(id, shown, chosen.path) : writer.ExportAllMacros(chosen.path);
-  if (!written) refuse("the file could not be written");
+  std::string why;
+  const bool written = id > 0 ? writer.ExportMacro(id, shown, path, &why) : writer.ExportAllMacros(path, &why);
+  if (written) return;
+  shell::Log("macro export to %s failed: %s", path.c_str(), why.c_str());
+  m_dlg.TellFileRefused(path, why, true);
 }
 
 // --- 4. Events ------------------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 // macro keeps a press without its release.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,7 +114,12 @@ class MacroPage : public DevicePage {
   void MoveUp();
   void MoveDown();
   void RunRecordCommand(int command);
+  // The macro menu's file commands: the dialog runs on its own thread and
+  // the file is read or written once it answered.
   void RunMacroCommand(int command);
+  void ImportMacroFile(const std::filesystem::path& path);
+  // id 0: every macro, in the all-macros layout.
+  void ExportMacroFile(const std::filesystem::path& path, int id, const std::wstring& shown);
   void OpenInsertMenu();
 
   // --- 5. The recorder -----------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 // system or the window cannot start.
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
   dlg->SetMTimer(10);
   platform::SetTimer(hwnd, kPaceTimer, 1);
   std::atomic<int> inspections{0};
+  std::atomic<long long> lastAsked{0};  // steady-clock ticks of the last inspect request
   std::unique_ptr<platform::InstanceLock> instance;
   if (argc > 2) {
     instance = std::make_unique<platform::InstanceLock>(platform::FromUtf8(argv[2]));
@@ -105,7 +107,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     StressDialog* window = dlg.get();
-    instance->SetInspector([window, &inspections](std::shared_ptr<platform::WindowDumpReply> reply) {
+    instance->SetInspector([window, &inspections, &lastAsked](std::shared_ptr<platform::WindowDumpReply> reply) {
+      lastAsked.store(std::chrono::steady_clock::now().time_since_epoch().count());
       ControlTreeDump::PostDump(*window, [reply, &inspections](CString text) {
         inspections.fetch_add(1);
         reply->Answer(platform::ToUtf8(text));
@@ -175,8 +178,16 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(platform::GetIgnoredNativeErrorCount()));
   std::fflush(stdout);
   if (instance != nullptr) {
-    // The window still answers once the storm is over.
-    for (int waited = 0; waited < 10000 && inspections.load() == inspectedBefore; ++waited) RunFor(*dlg, 1);
+    // The window still answers once the storm is over: it keeps answering
+    // until it has answered one and no request came for two seconds (the
+    // test's last request follows the ones still on their way at "done").
+    const auto quiet = [&] {
+      const auto asked = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastAsked.load()));
+      return std::chrono::steady_clock::now() - asked > std::chrono::seconds(2);
+    };
+    for (int waited = 0; waited < 10000 && (inspections.load() == inspectedBefore || !quiet()); ++waited) {
+      RunFor(*dlg, 1);
+    }
     instance->SetInspector({});
   }
   dlg->DestroyWindow();
