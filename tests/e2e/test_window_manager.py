@@ -6,7 +6,8 @@ window; a press on the margin beside a page leaves the mouse working; a
 profile renamed by typing in the profile pop-up reaches the database; a tip
 goes when the pointer leaves its control; a drop-down closes on a press on
 the empty desktop; a window manager that starts after the program leaves it
-frameless."""
+frameless. CTest runs it on three screens (see tests/CMakeLists.txt): the
+checks address the screen in physical pixels, whatever the scale."""
 
 import re
 import subprocess
