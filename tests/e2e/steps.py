@@ -290,7 +290,9 @@ def type_dpi_stage(s, stage, value):
     one empties the field) and confirms with Return. Returns the tree once the stage is selected."""
     tree = e2e.inspect(s)
     cards = tree.find(cls="DPIControl", shown=True)
-    e2e.click_at(s, cards.x + DPI_CARD_PITCH * stage + DPI_VALUE_CENTRE[0], cards.y + DPI_VALUE_CENTRE[1])
+    # The card geometry is in the window's logical pixels; the tree's are physical.
+    dx, dy = DPI_CARD_PITCH * stage + DPI_VALUE_CENTRE[0], DPI_VALUE_CENTRE[1]
+    e2e.click_at(s, cards.x + round(dx * tree.scale), cards.y + round(dy * tree.scale))
     e2e.wait_for_tree(s, lambda t: t.find(cls="DPIControl", shown=True).selected() == stage,
                       f"DPI stage {stage} to be selected")
     if str(value):

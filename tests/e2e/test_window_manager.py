@@ -6,7 +6,8 @@ window; a press on the margin beside a page leaves the mouse working; a
 profile renamed by typing in the profile pop-up reaches the database; a tip
 goes when the pointer leaves its control; a drop-down closes on a press on
 the empty desktop; a window manager that starts after the program leaves it
-frameless."""
+frameless. CTest runs it on three screens (see tests/CMakeLists.txt): the
+checks address the screen in physical pixels, whatever the scale."""
 
 import re
 import subprocess
@@ -75,6 +76,21 @@ def drag(s, start, delta, steps_=6):
     e2e.xdotool(s, "mouseup", "1")
 
 
+def desktop_point(s, taken):
+    """A point of the empty desktop: the middle of the widest strip of the
+    screen beside the given (x, y, w, h) rectangles (left, right, above or
+    below all of them). Fails when they cover the screen."""
+    left = min(r[0] for r in taken)
+    top = min(r[1] for r in taken)
+    right = max(r[0] + r[2] for r in taken)
+    bottom = max(r[1] + r[3] for r in taken)
+    strips = [(left, (left // 2, s.height // 2)), (s.width - right, ((right + s.width) // 2, s.height // 2)),
+              (top, (s.width // 2, top // 2)), (s.height - bottom, (s.width // 2, (bottom + s.height) // 2))]
+    room, point = max(strips)
+    e2e.check(room >= 10, f"the desktop shows beside the windows {taken} on {s.width}x{s.height}")
+    return point
+
+
 # --- The checks (each runs bare and under openbox) ---------------------------------------
 
 
@@ -104,7 +120,8 @@ def check_message_box_stays_above_its_owner_and_gives_the_keys_back(s):
     # "No" closes it; the owner takes the keys again: a DPI value typed on
     # the DPI page reaches the profile.
     bx, by, bw, bh = e2e.geometry(s, box)
-    e2e.click_at(s, bx + bw // 2 + 70, by + bh - 32)
+    scale = e2e.inspect(s).scale  # the box's layout is in logical pixels
+    e2e.click_at(s, bx + bw // 2 + round(70 * scale), by + bh - round(32 * scale))
     e2e.wait_until(lambda: not e2e.windows(s, MESSAGE_BOX), "the box to close")
     e2e.wait_for_tree(s, lambda t: t.window["enabled"] == "1", "the main window to be enabled again")
     steps.open_tab(s, DPI_TAB)
@@ -148,14 +165,19 @@ def check_profile_rename_by_typing_reaches_the_database(s):
     e2e.click(s, tree.find(id=steps.PROFILE_BUTTON, shown=True))
     e2e.wait_until(lambda: e2e.windows(s, steps.PROFILE_WINDOW), "the profile pop-up to open")
     x, y, w, _ = e2e.geometry(s, e2e.windows(s, steps.PROFILE_WINDOW)[0])
-    # A right click on the second profile opens its name for editing.
-    e2e.click_at(s, x + w // 2, y + steps.PROFILE_LIST_TOP + steps.PROFILE_ROW + steps.PROFILE_ROW // 2, button=3)
+    # A right click on the second profile opens its name for editing (the
+    # list's rows are in logical pixels, the screen's are physical).
+    row_y = steps.PROFILE_LIST_TOP + steps.PROFILE_ROW + steps.PROFILE_ROW // 2
+    e2e.click_at(s, x + w // 2, y + round(row_y * tree.scale), button=3)
     time.sleep(0.5)
     e2e.key(s, "ctrl+a")
     e2e.type_text(s, "Travel")
     e2e.key(s, "Return")
     e2e.wait_until(lambda: ("Travel",) in e2e.query(s, db, "SELECT name FROM t_profile_data"),
                    "the typed name to reach the database")
+    # The row clicked was the second profile's, at every scale.
+    names = dict(e2e.query(s, db, "SELECT profile, name FROM t_profile_data"))
+    e2e.check(names.get(2) == "Travel" and names.get(1) != "Travel", f"the second profile renamed: {names}")
     e2e.screenshot(s, "renamed")
 
 
@@ -189,9 +211,9 @@ def check_drop_down_closes_on_a_press_on_the_desktop(s):
     tree = steps.open_tab(s, 2, tree)
     e2e.click(s, tree.find(path=KEY_COMBO))
     e2e.wait_until(lambda: e2e.windows(s, steps.DROP_DOWN), "the drop-down to open")
-    x, y, w, h = e2e.geometry(s, main_window(s))
-    e2e.check(x > 20 and y > 20, f"the desktop shows above and left of the window at {x},{y}")
-    e2e.click_at(s, x // 2, y // 2)
+    drop_down = e2e.geometry(s, e2e.windows(s, steps.DROP_DOWN)[0])
+    spot = desktop_point(s, [e2e.geometry(s, main_window(s)), drop_down])
+    e2e.click_at(s, *spot)
     e2e.wait_until(lambda: not e2e.windows(s, steps.DROP_DOWN), "the drop-down to close")
     # The press closed it and did nothing else: the key page still shows.
     e2e.check(e2e.inspect(s).find(path="50").shown, "the key page still shows")

@@ -192,6 +192,28 @@ TEST_F(PaintTest, LayeredWindowGivesAlphaToPixelsWrittenWithoutIt) {
   EXPECT_EQ(Pixel(dlg, 150, 80), 0xFE0A0B0Cu);
 }
 
+// At a fractional scale the physical pixels covering the client round
+// outwards (199 x 99 at 0.78 covers 156 x 78) while the back buffer's size
+// rounds to nearest (155 x 77): the layered pass stays inside the buffer
+// (the asan build reports a write past it) and still reaches its last pixel.
+TEST_F(PaintTest, LayeredWindowAtAFractionalScaleStaysInsideItsBuffer) {
+  ASSERT_TRUE(platform::SetPixelScale(0.78f));
+  struct Reset {
+    ~Reset() { EXPECT_TRUE(platform::SetPixelScale(1.0f)) << "the dialog is gone"; }
+  } reset;
+  {
+    RecordingDialog dlg;
+    dlg.SetLayeredWindow(1);
+    Open(dlg, 199, 99);
+    Pump(dlg);
+    const platform::Bitmap& bmp = dlg.GetPaintManager()->GetPaintDC()->Bitmap();
+    ASSERT_EQ(bmp.Width(), 155);
+    ASSERT_EQ(bmp.Height(), 77);
+    EXPECT_EQ(bmp.PixelAt(154, 76) >> 24, 0xFEu) << "the border reaches the buffer's last pixel";
+    EXPECT_EQ(bmp.PixelAt(77, 38) >> 24, 0xFEu);
+  }
+}
+
 // Where the display cannot blend windows, the transparent parts of a
 // layered window show its own background colour, never black.
 TEST_F(PaintTest, LayeredWindowWithoutPerPixelAlphaShowsItsBackgroundWhereTransparent) {

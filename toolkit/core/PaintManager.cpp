@@ -1173,7 +1173,9 @@ void PaintManager::PaintInto(CRect area) {
   platform::Bitmap& bmp = *m_backBuffer;
   // The physical pixels the area touches, and the clip that covers exactly
   // them, so that a partial paint never blends its edges over old pixels.
-  const RECT pixels = platform::ToPhysicalCovering(area & client);
+  // Covering rounds outwards while the buffer's size rounds to nearest: at a
+  // fractional scale the cover can reach a pixel past the buffer's edge.
+  const RECT pixels = platform::IntersectRect(platform::ToPhysicalCovering(area & client), RECT{0, 0, pw, ph});
   const platform::RectF clip{pixels.left / scale, pixels.top / scale, (pixels.right - pixels.left) / scale,
                              (pixels.bottom - pixels.top) / scale};
   if (layered) bmp.FillRaw(pixels, 0);
