@@ -449,6 +449,24 @@ TEST_F(PaintTest, PictureShowModes) {
   EXPECT_EQ(Pixel(dlg, 150, 100), 0xFFFFFFFFu);
 }
 
+// A picture drawn at its own size in a smaller place (the caption's logo)
+// is cut at its place, never drawn over its neighbours.
+TEST_F(PaintTest, APictureLargerThanItsPlaceStaysInsideIt) {
+  RecordingDialog dlg;
+  Open(dlg, 300, 200);
+  const SkinImage image("corner.png");  // 30x30, red top-left corner
+  auto* pic = static_cast<MPicture*>(dlg.CreateControl(L"MPicture", 3, CRect(100, 50, 110, 60), nullptr, 1, 1));
+  ASSERT_NE(pic, nullptr);
+  ASSERT_EQ(pic->SetImage(image.Name(), 1), 1);
+  pic->SetAlignment(0, 0);
+  pic->SetShowMode(ShowModeNormal, 0);
+  Paint(dlg);
+  EXPECT_EQ(Pixel(dlg, 101, 51), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(dlg, 115, 52), 0xFE0A0B0Cu) << "drawn right of its place";
+  EXPECT_EQ(Pixel(dlg, 102, 65), 0xFE0A0B0Cu) << "drawn below its place";
+  EXPECT_EQ(Pixel(dlg, 125, 75), 0xFE0A0B0Cu) << "drawn beyond its place";
+}
+
 TEST_F(PaintTest, SetShowModeChangesNothingForTheSameModeUnlessNineGrid) {
   RequestLog parent;
   MPicture pic(&parent, 1, CRect(0, 0, 10, 10), 1, 1);

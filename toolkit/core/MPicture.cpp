@@ -125,7 +125,12 @@ void MPicture::Render(HDC dc, CRect area) {
 // about what copying the copy back costs.
 void MPicture::DrawControl(HDC& dc, CRect) {
   if (m_rect.Width() <= 0 || m_rect.Height() <= 0) return;
+  // A picture larger than its place (drawn at its own size) stays inside it.
+  platform::Canvas& canvas = dc->Canvas();
+  canvas.Save();
+  canvas.ClipRect(RECT{m_rect.left, m_rect.top, m_rect.right, m_rect.bottom});
   Render(dc, m_rect);
+  canvas.Restore();
 }
 
 }  // namespace DUI
