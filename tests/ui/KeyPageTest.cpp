@@ -313,6 +313,22 @@ TEST_F(KeyCombinationTest, NeitherKeyNorModifierStoresNothing) {
   EXPECT_TRUE(asked.empty());
 }
 
+// The selectors draw their face from the combo strip and open their list on
+// the list's own background; the four-state face strip stretched behind a
+// list would draw as streaks.
+TEST_F(KeyPageTest, SelectorsOpenTheirListsOnTheListBackground) {
+  auto dlg = OpenKeys();
+  int selectors = 0;
+  for (DUI::UINT id : {KeyPage::kMouseBox, KeyPage::kMediaBox, KeyPage::kMacroBox, KeyPage::kSystemBox,
+                       KeyPage::kDpiBox, KeyPage::kSpecialBox}) {
+    DUI::MComboBox2* box = Page(*dlg).Box(id);
+    if (box == nullptr) continue;  // a model without that selector
+    ++selectors;
+    EXPECT_EQ(box->GetBackImage(), L"img_combobox_bkg.png") << id;
+  }
+  EXPECT_GE(selectors, 5);
+}
+
 TEST_F(KeyPageTest, TheLeftButtonRefusesEveryAssignment) {
   auto dlg = OpenKeys();
   SelectKey(*dlg, 0);

@@ -195,7 +195,7 @@ void KeyPage::Build() {
     if (FindBox(s.controlId) != nullptr) {
       auto* box = Make<MComboBox2>(page, L"MComboBox2", s.controlId, L"");
       if (box != nullptr) {
-        box->SetBackImage(L"img_combobox.png");
+        box->SetImage(L"img_combobox.png", 4);
         box->SetGroupName(L"keyfunction");
       }
       sel.control = box;
