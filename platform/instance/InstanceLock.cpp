@@ -19,7 +19,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -116,14 +115,6 @@ void ReportUnsafeFolder(const std::string& why) {
 }
 
 // --- 2. Requests -------------------------------------------------------------
-
-template <typename T>
-bool ParseNumber(std::string_view text, T& value) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
-}
 
 bool WriteAllTo(int fd, std::string_view bytes) {
   size_t done = 0;
@@ -669,7 +660,7 @@ InstanceLock::Delivery InstanceLock::SendInspect(const std::wstring& application
     size_t size = 0;
     if (header == "unavailable") {
       result = Delivery::Ignored;
-    } else if (header.rfind("ok ", 0) == 0 && ParseNumber(std::string_view(header).substr(3), size) &&
+    } else if (header.rfind("ok ", 0) == 0 && ParseWholeNumber(std::string_view(header).substr(3), size) &&
                size <= kMaxInspectBytes && ReadExactly(fd, size, text)) {
       result = Delivery::Delivered;
     } else {
@@ -697,7 +688,7 @@ InstanceLock::Delivery InstanceLock::SendCommand(const std::wstring& application
     size_t size = 0;
     if (header == "unavailable") {
       result = Delivery::Ignored;
-    } else if (header.rfind("ok ", 0) == 0 && ParseNumber(std::string_view(header).substr(3), size) &&
+    } else if (header.rfind("ok ", 0) == 0 && ParseWholeNumber(std::string_view(header).substr(3), size) &&
                size <= kMaxInspectBytes && ReadExactly(fd, size, answer)) {
       result = Delivery::Delivered;
     } else {

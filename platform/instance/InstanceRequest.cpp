@@ -1,18 +1,8 @@
 #include "platform/instance/InstanceRequest.h"
 
-#include <charconv>
-
 namespace platform {
 
 namespace {
-
-template <typename T>
-bool ParseNumber(std::string_view text, T& value) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
-}
 
 std::vector<std::string_view> SplitWords(std::string_view line) {
   std::vector<std::string_view> words;
@@ -43,10 +33,10 @@ bool ParseInstanceRequest(std::string_view line, InstanceRequest& request) {
   }
   if (words.size() == 2 && words[0] == "command") {
     request.command = true;
-    return ParseNumber(words[1], request.commandBytes) && request.commandBytes <= kMaxCommandBytes;
+    return ParseWholeNumber(words[1], request.commandBytes) && request.commandBytes <= kMaxCommandBytes;
   }
-  return words.size() == 4 && words[0] == "post" && ParseNumber(words[1], request.message) &&
-         ParseNumber(words[2], request.wParam) && ParseNumber(words[3], request.lParam);
+  return words.size() == 4 && words[0] == "post" && ParseWholeNumber(words[1], request.message) &&
+         ParseWholeNumber(words[2], request.wParam) && ParseWholeNumber(words[3], request.lParam);
 }
 
 // Each word ends with a NUL byte, so an empty word, or a last one, is kept.

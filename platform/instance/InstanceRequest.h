@@ -5,6 +5,7 @@
 // (the words joined by NUL bytes). Both come from another process, so they
 // are read strictly: anything else is refused.
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,6 +30,16 @@ struct InstanceRequest {
 // Reads one request line (without its '\n'; a trailing '\r' is allowed).
 // False for anything that is not one of the four requests.
 bool ParseInstanceRequest(std::string_view line, InstanceRequest& request);
+
+// A whole decimal number that is all of the text (no sign for unsigned
+// types, no spaces, no overflow).
+template <typename T>
+bool ParseWholeNumber(std::string_view text, T& value) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
 
 // The argument list as a "command" payload, and back. Every list of words
 // without NUL bytes comes back as it went, empty words included.
