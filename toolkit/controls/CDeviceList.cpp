@@ -44,6 +44,7 @@ constexpr ARGB kSecondaryText = 0xFFA0A8B4;
 
 CDeviceList::CDeviceList(MObject* parent, UINT id, CRect rect, int visible, int)
     : MPanel(parent, id, rect, visible) {
+  m_tabStop = 1;
   SetBackCorner(12);
 }
 

@@ -30,6 +30,7 @@ constexpr int kMorePadding = 8;
 // --- 1. Construction and images -----------------------------------------------------------
 
 CRecordList::CRecordList(MObject* parent, UINT id, CRect rect, int visible) : MPanel(parent, id, rect, visible) {
+  m_tabStop = 1;
   // Editing a row needs the double click itself, not a second press.
   SetDblClk(1);
   m_imageCount = 8;

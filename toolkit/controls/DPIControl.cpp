@@ -33,6 +33,7 @@ Color HoverColour(ARGB base) {
 
 DPIControl::DPIControl(MObject* parent, UINT id, CRect rect, int visible, int)
     : MPanel(parent, id, rect, visible), m_highlight(Manager::GetSelectColor()) {
+  m_tabStop = 1;
   m_enableScroll = 0;
   m_font.family = L"Arial";
   m_font.weight = 700;

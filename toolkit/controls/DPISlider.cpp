@@ -27,6 +27,7 @@ constexpr ARGB kLabelColour = 0xFFFFFFFF;
 
 DPISlider::DPISlider(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, nullptr, visible, enabled, 1) {
+  m_tabStop = 1;
   m_textColor = Color(0xFF050505);
   m_textBrush = m_textColor;
   m_runTimer = 1;

@@ -4,7 +4,10 @@
 
 namespace DUI {
 
-ItemPanel::ItemPanel(MObject* parent, UINT id, CRect rect, int visible) : MPanel(parent, id, rect, visible) {}
+ItemPanel::ItemPanel(MObject* parent, UINT id, CRect rect, int visible) : MPanel(parent, id, rect, visible) {
+  // Takes the keyboard focus with Tab.
+  m_tabStop = 1;
+}
 
 ItemPanel::~ItemPanel() = default;
 

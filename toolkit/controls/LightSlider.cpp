@@ -32,6 +32,7 @@ constexpr ARGB kTickColour = 0xFF5A6170;
 
 LightSlider::LightSlider(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, nullptr, visible, enabled, 1) {
+  m_tabStop = 1;
   m_runTimer = 1;
   m_textColor = Color(0xFF050505);
   m_textBrush = m_textColor;

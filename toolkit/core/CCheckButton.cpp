@@ -17,6 +17,7 @@ constexpr ARGB kDisabledText = 0xFF808080;
 
 CCheckButton::CCheckButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled, 1) {
+  m_tabStop = 1;
   m_textColor = Color(0xFFC8C8C8);
   m_textBrush = m_textColor;
   m_imageCount = kColumns;

@@ -10,6 +10,7 @@ QELT_REGISTER_CONTROL(L"CIconButton", [](MObject* p, UINT id, CRect r, const wch
 
 CIconButton::CIconButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled, 1) {
+  m_tabStop = 1;
   m_hAlign = DT_CENTER;
   if (!enabled) m_input.InitState(3);
 }

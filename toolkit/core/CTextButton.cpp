@@ -12,6 +12,7 @@ QELT_REGISTER_CONTROL(L"CTextButton", [](MObject* p, UINT id, CRect r, const wch
 CTextButton::CTextButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled, 1),
       m_colours{m_textColor, Manager::GetSelectColor(), Manager::GetSelectColor(), Color(0xFF808080)} {
+  m_tabStop = 1;
   if (!enabled) m_input.InitState(3);
 }
 

@@ -25,7 +25,10 @@ constexpr int kTextPadding = 12;
 DListBox::DListBox(MObject* parent, UINT id, CRect rect, int visible)
     : MPanel(parent, id, rect, visible),
       m_hoverColor(Manager::m_select_color),
-      m_selectColor(Manager::m_select_color) {}
+      m_selectColor(Manager::m_select_color) {
+  // Takes the keyboard focus with Tab.
+  m_tabStop = 1;
+}
 
 DListBox::~DListBox() = default;
 

@@ -11,6 +11,7 @@ QELT_REGISTER_CONTROL(L"MButton", [](MObject* p, UINT id, CRect r, const wchar_t
 
 MButton::MButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled, 1) {
+  m_tabStop = 1;
   if (!enabled) m_input.InitState(3);
 }
 

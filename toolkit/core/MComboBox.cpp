@@ -23,6 +23,7 @@ constexpr int kFaceStates = 4;  // normal, hover, pressed, disabled
 
 MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, nullptr, visible, enabled, 1) {
+  m_tabStop = 1;
   m_hAlign = 1;
 }
 

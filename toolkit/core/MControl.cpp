@@ -1,5 +1,6 @@
 #include "toolkit/core/MControl.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "toolkit/core/MRender.h"
@@ -116,8 +117,12 @@ void MControl::SetVisible(int show, int update) {
   SetControlVisible(show);
   // Also when hiding: what lay beneath must be painted again.
   if (update && m_parent != nullptr) m_parent->OnControlUpdate(m_rect, 1, this);
-  // A tip of this control or of one inside it goes with it.
-  if (!show && m_manager != nullptr) m_manager->CheckTooltipControl();
+  // A tip of this control or of one inside it goes with it, and so does
+  // the keyboard focus.
+  if (!show && m_manager != nullptr) {
+    m_manager->CheckTooltipControl();
+    m_manager->CheckFocusControl();
+  }
 }
 
 int MControl::IsParentVisible() const {
@@ -134,7 +139,48 @@ void MControl::SetEnabled(int enabled) {
   if ((enabled != 0) == (m_enabled != 0)) return;
   SetControlEnabled(enabled);
   if (m_visible && m_parent != nullptr) m_parent->OnControlUpdate(m_rect, 1, this);
-  if (m_manager != nullptr) m_manager->CheckTooltipControl();
+  if (m_manager != nullptr) {
+    m_manager->CheckTooltipControl();
+    if (!enabled) m_manager->CheckFocusControl();
+  }
+}
+
+bool MControl::IsShownAndEnabled() const {
+  for (const MControl* c = this; c != nullptr; c = dynamic_cast<const MControl*>(c->m_parent)) {
+    if (!c->m_visible || !c->m_enabled) return false;
+  }
+  return true;
+}
+
+bool MControl::CanTakeFocus() const { return m_tabStop && m_mouseResponse && IsShownAndEnabled(); }
+
+void MControl::SortTabOrder(std::vector<MControl*>& controls) {
+  std::stable_sort(controls.begin(), controls.end(), [](const MControl* a, const MControl* b) {
+    if (a->m_tabOrder != b->m_tabOrder) return a->m_tabOrder < b->m_tabOrder;
+    return a->m_rect.top < b->m_rect.top;
+  });
+  // Rows within each rank: a control that starts above the middle of the
+  // row's first control (the middle of the lower of the two, so that a
+  // tall neighbour does not swallow the rows beside it) reads left to right
+  // beside it.
+  size_t start = 0;
+  while (start < controls.size()) {
+    const MControl* first = controls[start];
+    size_t end = start + 1;
+    auto inRow = [first](const MControl* c) {
+      const int half = std::max(1, int(std::min(first->m_rect.Height(), c->m_rect.Height())) / 2);
+      return c->m_tabOrder == first->m_tabOrder && c->m_rect.top < first->m_rect.top + half;
+    };
+    while (end < controls.size() && inRow(controls[end])) ++end;
+    std::stable_sort(controls.begin() + std::ptrdiff_t(start), controls.begin() + std::ptrdiff_t(end),
+                     [](const MControl* a, const MControl* b) { return a->m_rect.left < b->m_rect.left; });
+    start = end;
+  }
+}
+
+bool MControl::GetTabChildren(std::vector<MControl*>& out) {
+  out = m_controls;
+  return true;
 }
 
 int MControl::IsFocusControl() const {
@@ -332,9 +378,6 @@ MControl* MControl::RoutePress(CPoint incoming, CPoint pt) {
 
 void MControl::TakeFocus() {
   if (m_manager == nullptr) return;
-  MControl* focus = m_manager->GetFocusControl();
-  if (focus != nullptr && focus != this) focus->SetControlFocus(0);
-  SetControlFocus(1);
   m_manager->SetFocusControl(this);
 }
 

@@ -120,13 +120,7 @@ MControl* MDialog::CreateArea(const wchar_t* className, UINT id, CRect rect, con
   return m_manager.CreateControl(0, this, className, id, rect, title, visible, enabled);
 }
 
-void MDialog::SetFocusControl(MControl* control) {
-  MControl* old = m_manager.GetFocusControl();
-  if (old == control) return;
-  if (old != nullptr) old->SetControlFocus(0);
-  if (control != nullptr) control->SetControlFocus(1);
-  m_manager.SetFocusControl(control);
-}
+void MDialog::SetFocusControl(MControl* control) { m_manager.SetFocusControl(control); }
 
 // --- Closing ----------------------------------------------------------------------------------------
 

@@ -25,6 +25,7 @@ QELT_REGISTER_CONTROL(L"MEditEx", MakeEdit)
 
 MEdit::MEdit(MObject* parent, UINT id, CRect rect, const wchar_t* hint, int visible, int enabled)
     : MControlFont(parent, id, rect, nullptr, visible, enabled, 1), m_hint(hint != nullptr ? hint : L"") {
+  m_tabStop = 1;
   m_cursor = IDC_IBEAM;
 }
 

@@ -21,6 +21,7 @@ constexpr int kSecondLineHeight = 16;
 
 MTabCtrl::MTabCtrl(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, nullptr, visible, enabled, 1) {
+  m_tabStop = 1;
   m_hAlign = 1;
 }
 

@@ -34,10 +34,12 @@ QELT_REGISTER_CONTROL(L"MSpinButton", MakeNumberEdit)
 QELT_REGISTER_CONTROL(L"CSpinButton", MakeNumberEdit)
 
 NumberEdit::NumberEdit(MObject* parent, UINT id, CRect rect, int visible) : MPanel(parent, id, rect, visible) {
+  m_tabStop = 1;
   m_title = L"0";
   m_hAlign = 1;
-  AttachControl(new CImageButton(this, kIncreaseId, CRect(), nullptr, 1, 1), 1);
-  AttachControl(new CImageButton(this, kDecreaseId, CRect(), nullptr, 1, 1), 1);
+  // The field takes the focus; its arrow buttons are the mouse's way to
+  // what Up and Down do.
+  for (UINT id : {kIncreaseId, kDecreaseId}) AttachControl(new CImageButton(this, id, CRect(), nullptr, 1, 1), 1)->SetTabStop(0);
   LayoutButtons();
 }
 
