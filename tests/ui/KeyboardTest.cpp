@@ -11,12 +11,27 @@
 #include "toolkit/core/ControlTreeDump.h"
 #include "toolkit/core/MTabCtrl.h"
 #include "toolkit/core/PaintManager.h"
+#include "device/ProfileMapping.h"
+#include "store/SettingsStore.h"
+#include "toolkit/controls/DPIControl.h"
+#include "toolkit/controls/ReporteCtrl.h"
+#include "ui/dialogs/SaveWaitDlg.h"
+#include "ui/pages/DpiPage.h"
+#include "ui/pages/KeyPage.h"
+#include "ui/pages/PerformancePage.h"
 
 namespace ui_test {
 namespace {
 
 class KeyboardTest : public MainWindowTest {
  protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    SettingsStore::GetInstance().SetDatabaseFolder(databases_.Path());
+  }
+  void TearDown() override { SettingsStore::GetInstance().CloseDatabase(); }
+  testenv::TempDir databases_;
+
   // The window with the first mouse picked (the configuration tabs shown).
   std::unique_ptr<DeviceMainDlg> OpenPicked() {
     auto dlg = Open(1);
@@ -48,6 +63,9 @@ class KeyboardTest : public MainWindowTest {
   }
   // A key pressed and released; held keys (Shift) around it.
   static void Key(DeviceMainDlg& dlg, UINT vk, std::vector<UINT> held = {}) {
+    // After the saving notice of a change before has gone.
+    platform::headless::AdvanceTime(ui::SaveWaitDlg::kShowMs + 500);
+    Loop(dlg);
     for (UINT h : held) platform::headless::InjectKey(h, true);
     platform::headless::InjectKeyPress(vk);
     for (UINT h : held) platform::headless::InjectKey(h, false);
@@ -118,6 +136,134 @@ TEST_F(KeyboardTest, TabWalksTheOrderAndInspectMarksTheFocus) {
   for (size_t at = dump.find(L" focused "); at != std::wstring::npos; at = dump.find(L" focused ", at + 1)) ++marks;
   EXPECT_EQ(marks, 1u);
   EXPECT_NE(dump.find(L"id=" + std::to_wstring(order[0]->GetControlID()) + L" class=MTabCtrl"), std::wstring::npos);
+}
+
+// The whole way of a keyboard user, key by key, checked in the store and
+// on the simulated mouse: pick the mouse, set DPI stage 2, change the report
+// rate, disable a button, return home.
+TEST_F(KeyboardTest, KeyboardAloneConfiguresTheMouse) {
+  for (const SimulatedModel& m : mice_) {
+    if (m.cable_plug >= 0) bus_->Unplug(m.cable_plug);
+  }
+  auto dlg = Open(1);
+  RunJobs(*dlg);
+  const int type = dlg->GetDeviceList()->GetSelectDevice();
+  auto tabTo = [&](UINT id) {
+    for (int i = 0; i < 40 && FocusId(*dlg) != id; ++i) Key(*dlg, VK_TAB);
+    ASSERT_EQ(FocusId(*dlg), id);
+  };
+  auto stored = [&](const std::wstring& key) { return dlg->Store().GetConfigInt(dlg->GetCurrentProfile(), key); };
+  auto mouse = [&] { return bus_->Firmware(Model(type).mouse).settings; };
+
+  // Pick: the device list, Enter.
+  tabTo(DeviceMainDlg::kDeviceList);
+  EXPECT_TRUE(dlg->GetPaintManager()->IsFocusRingShown());
+  Key(*dlg, VK_RETURN);
+  RunJobs(*dlg);
+  ASSERT_EQ(dlg->GetCurrentDeviceType(), type);
+  ASSERT_TRUE(dlg->GetTabs()->IsVisible());
+
+  // DPI stage 2: the strip, Down to the DPI tab; the cards, Right, Enter,
+  // the value, Enter.
+  tabTo(DeviceMainDlg::kTabs);
+  while (dlg->GetTabs()->GetItemID(dlg->GetTabs()->GetSelectItem()) != 3) Key(*dlg, VK_DOWN);
+  ASSERT_TRUE(dlg->GetPage(DeviceMainDlg::kDpiPage)->IsVisible());
+  auto* stages = dynamic_cast<ui::DpiPage*>(dlg->GetDevicePage(DeviceMainDlg::kDpiPage))->Stages();
+  tabTo(stages->GetControlID());
+  Key(*dlg, VK_HOME);
+  Key(*dlg, VK_RIGHT);
+  EXPECT_EQ(stages->GetSelectItem(), 1);
+  EXPECT_EQ(stored(L"dpi_index"), 1);
+  Key(*dlg, VK_RETURN);
+  ASSERT_TRUE(stages->IsEditing());
+  EXPECT_EQ(stages->GetEditItem(), 1);
+  platform::headless::InjectText(L"1650");
+  Key(*dlg, VK_RETURN);
+  EXPECT_FALSE(stages->IsEditing());
+  EXPECT_EQ(stored(ProfileMapping::StageValueKey(1)), 1650);
+  RunJobs(*dlg);
+  EXPECT_EQ(mouse().dpi_index, 1);
+
+  // The report rate: the mouse settings tab (End), its rate cards, Left.
+  tabTo(DeviceMainDlg::kTabs);
+  Key(*dlg, VK_END);
+  ASSERT_TRUE(dlg->GetPage(DeviceMainDlg::kPerformancePage)->IsVisible());
+  tabTo(ui::PerformancePage::kRates);
+  const int rateBefore = stored(L"report_rate");
+  Key(*dlg, VK_LEFT);
+  const int rateAfter = stored(L"report_rate");
+  EXPECT_NE(rateAfter, rateBefore);
+  RunJobs(*dlg);
+  EXPECT_EQ(mouse().report_rate, rateAfter);
+
+  // A button function: the button page, the list, Down to the next button,
+  // then Disable.
+  tabTo(DeviceMainDlg::kTabs);
+  while (dlg->GetTabs()->GetItemID(dlg->GetTabs()->GetSelectItem()) != 2) Key(*dlg, VK_UP);
+  ASSERT_TRUE(dlg->GetPage(DeviceMainDlg::kKeyPage)->IsVisible());
+  auto* keys = dynamic_cast<ui::KeyPage*>(dlg->GetDevicePage(DeviceMainDlg::kKeyPage));
+  tabTo(ui::KeyPage::kKeyList);
+  const int keyBefore = keys->GetCurrentKey();
+  Key(*dlg, VK_DOWN);
+  const int key = keys->GetCurrentKey();
+  EXPECT_NE(key, keyBefore);
+  tabTo(ui::KeyPage::kDisable);
+  Key(*dlg, VK_SPACE);
+  KeyRecord record;
+  ASSERT_TRUE(dlg->Store().GetKeyRecord(dlg->GetCurrentProfile(), key, record));
+  EXPECT_EQ(record.macro_type, 9);
+  RunJobs(*dlg);
+
+  // Home: the strip, Home (its first tab).
+  tabTo(DeviceMainDlg::kTabs);
+  Key(*dlg, VK_HOME);
+  EXPECT_TRUE(dlg->GetPage(DeviceMainDlg::kHomePage)->IsVisible());
+  EXPECT_FALSE(dlg->GetTabs()->IsVisible());
+  // The strip went with its page: the focus did not stay on a hidden control.
+  EXPECT_EQ(dlg->GetPaintManager()->GetFocusControl(), nullptr);
+}
+
+// Check boxes and radio buttons of the mouse settings page by keyboard:
+// stored, queued and held by the mouse as their clicks are.
+TEST_F(KeyboardTest, BoxesAndRadioButtonsReachTheStoreAndTheMouse) {
+  const struct Case {
+    const char* name;
+    UINT control;
+    UINT vk;
+    const wchar_t* key;
+    int stored;
+    int (*onMouse)(const mouseproto::MouseSettings&);
+  } cases[] = {
+      {"lift-off by Up", ui::PerformancePage::kLift2, VK_UP, L"liftoff_height", 1,
+       [](const mouseproto::MouseSettings& m) { return m.liftoff_height; }},
+      {"angle snapping by Space", ui::PerformancePage::kSensorSnap, VK_SPACE, L"sensor_flag", 0x04 | 0x10,
+       [](const mouseproto::MouseSettings& m) { return int(m.sensor_bit2) ? 0x04 | 0x10 : 0x10; }},
+      {"wake on movement by Enter", ui::PerformancePage::kMoveWakeup, VK_RETURN, L"move_wakeup", 1,
+       [](const mouseproto::MouseSettings& m) { return m.move_wakeup; }},
+  };
+  for (const Case& c : cases) {
+    bus_->UpdateFirmware(Model(1).mouse, [](mouseproto::MouseState& state) { state.settings = state.factory; });
+    for (const SimulatedModel& m : mice_) {
+      if (m.cable_plug >= 0) bus_->Unplug(m.cable_plug);
+    }
+    auto dlg = Open(1);
+    RunJobs(*dlg);
+    Pick(*dlg, 1);
+    RunJobs(*dlg);
+    dlg->GetTabs()->SetSelectItem(5);
+    Pump();
+    for (const auto& [key, value] : {std::pair{L"liftoff_height", 2}, std::pair{L"sensor_flag", 0x10},
+                                     std::pair{L"move_wakeup", 0}}) {
+      dlg->Store().SetConfigInt(dlg->GetCurrentProfile(), key, value);
+    }
+    dynamic_cast<ui::PerformancePage*>(dlg->GetDevicePage(DeviceMainDlg::kPerformancePage))->RefreshDPI();
+    for (int i = 0; i < 40 && FocusId(*dlg) != c.control; ++i) Key(*dlg, VK_TAB);
+    ASSERT_EQ(FocusId(*dlg), c.control) << c.name;
+    Key(*dlg, c.vk);
+    EXPECT_EQ(dlg->Store().GetConfigInt(dlg->GetCurrentProfile(), c.key), c.stored) << c.name;
+    RunJobs(*dlg);
+    EXPECT_EQ(c.onMouse(bus_->Firmware(Model(1).mouse).settings), c.stored) << c.name;
+  }
 }
 
 }  // namespace

@@ -388,4 +388,21 @@ void CDeviceList::DrawDevice(HDC dc, const Device& device) {
   }
 }
 
+// --- 6. Keys ------------------------------------------------------------------------------------------------
+
+int CDeviceList::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!IsFocusControl()) return 0;
+  if (const int step = ArrowStep(vk, modifiers); step != 0) {
+    SetSelectIndex(step);
+    return 1;
+  }
+  if (!IsActivationKey(vk, modifiers)) return 0;
+  {
+    std::lock_guard guard(m_listLock);
+    if (m_select < 0 || m_select >= int(m_online.size())) return 1;
+  }
+  SendMessageW(CN_CLICK, 0, 0);
+  return 1;
+}
+
 }  // namespace DUI

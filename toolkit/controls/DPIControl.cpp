@@ -1,5 +1,6 @@
 #include "toolkit/controls/DPIControl.h"
 
+#include <algorithm>
 #include <string>
 
 #include "toolkit/core/ControlRegistry.h"
@@ -317,6 +318,23 @@ int DPIControl::OnControlLButtonUp(UINT, CPoint pt) {
   }
   SendMessageW(InColorArea(index, pt) ? CN_SUBCLICK : CN_CLICK, 0, 0);
   return 1;
+}
+
+// --- Keys --------------------------------------------------------------------------------------
+
+int DPIControl::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!IsFocusControl() || IsEditing() || modifiers != 0) return 0;
+  const int count = GetItemCount();
+  if (count <= 0) return 0;
+  int target = m_selected;
+  if (const int step = ArrowStep(vk, modifiers); step != 0) target = std::clamp(m_selected + step, 0, count - 1);
+  else if (vk == VK_HOME) target = 0;
+  else if (vk == VK_END) target = count - 1;
+  else if (vk == VK_RETURN) return ClickByKeyboardAt(GetValueRect(std::clamp(m_selected, 0, count - 1)).CenterPoint());
+  else if (vk != VK_SPACE) return 0;
+  // The card's body, below its colour swatch and beside its value.
+  const CRect card = GetItemRect(target);
+  return ClickByKeyboardAt(CPoint(card.left + Scaled(8), card.top + Scaled(kColorAreaHeight + 5)));
 }
 
 }  // namespace DUI

@@ -105,8 +105,9 @@ int CCheckButton::OnControlLButtonUp(UINT, CPoint pt) {
   return 1;
 }
 
+// Space (and Enter) toggle the focused box; a radio button is checked.
 int CCheckButton::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
-  if (vk != kSpace || modifiers != 0 || !m_keyFocus || !m_enabled) return 0;
+  if ((vk != kSpace && vk != VK_RETURN) || modifiers != 0 || !m_keyFocus || !m_enabled) return 0;
   Toggle();
   SendMessageW(CN_CHECK, 0, m_check);
   return 1;

@@ -64,4 +64,11 @@ void CTextButton::DrawControl(HDC& dc, CRect) {
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, m_input.State() * w, 0);
 }
 
+// --- Keys -------------------------------------------------------------------------------
+// Space and Enter click the focused button, as the mouse does.
+int CTextButton::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || !IsActivationKey(vk, modifiers)) return 0;
+  return ClickByKeyboard();
+}
+
 }  // namespace DUI

@@ -154,6 +154,29 @@ bool MControl::IsShownAndEnabled() const {
 
 bool MControl::CanTakeFocus() const { return m_tabStop && m_mouseResponse && IsShownAndEnabled(); }
 
+int MControl::ArrowStep(UINT vk, UINT modifiers) {
+  if (modifiers != 0) return 0;
+  if (vk == VK_LEFT || vk == VK_UP) return -1;
+  if (vk == VK_RIGHT || vk == VK_DOWN) return 1;
+  return 0;
+}
+
+int MControl::ClickByKeyboard() { return ClickByKeyboardAt(m_rect.CenterPoint()); }
+
+int MControl::ClickByKeyboardAt(CPoint pt) {
+  // The click may end this control (a button that closes its page).
+  const WeakRef<MControl> self(this);
+  m_pressedInside = 1;
+  OnControlLButtonDown(0, pt);
+  if (self.Get() == nullptr) return 1;
+  m_pressedInside = 0;
+  OnControlLButtonUp(0, pt);
+  if (self.Get() == nullptr) return 1;
+  // The pointer is not there: the control leaves its hover look.
+  OnControlMouseMove(0, CPoint(-30000, -30000));
+  return 1;
+}
+
 void MControl::SortTabOrder(std::vector<MControl*>& controls) {
   std::stable_sort(controls.begin(), controls.end(), [](const MControl* a, const MControl* b) {
     if (a->m_tabOrder != b->m_tabOrder) return a->m_tabOrder < b->m_tabOrder;

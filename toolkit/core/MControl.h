@@ -82,6 +82,13 @@ class MControl : public MObject {
   bool CanTakeFocus() const;
   // Whether this control and every parent are visible and enabled.
   bool IsShownAndEnabled() const;
+  // Keyboard activation: Space or Enter without a modifier.
+  static bool IsActivationKey(UINT vk, UINT modifiers) {
+    return modifiers == 0 && (vk == VK_SPACE || vk == VK_RETURN);
+  }
+  // The moves of the arrow keys, -1 back (Left, Up), +1 on (Right, Down),
+  // 0 for any other key or with a modifier held.
+  static int ArrowStep(UINT vk, UINT modifiers);
   // Sorts controls by rank, then in reading order: top to bottom by rows
   // (a control whose middle lies within the first one's height of a row
   // belongs to it), left to right within a row.
@@ -219,6 +226,11 @@ class MControl : public MObject {
   MControl* RoutePress(CPoint incoming, CPoint pt);
   // Moves the keyboard focus to this control.
   void TakeFocus();
+  // What a key does to a control that acts on a click: the left button
+  // pressed and released in its middle through its own hooks, so that the
+  // keyboard sends the notifications the mouse sends. Returns 1.
+  int ClickByKeyboard();
+  int ClickByKeyboardAt(CPoint pt);
 
   // --- 6. Fields ---------------------------------------------------------------
   MObject* m_parent = nullptr;

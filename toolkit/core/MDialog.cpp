@@ -95,6 +95,14 @@ LRESULT MDialog::OnRButtonDown(UINT, CPoint) { return 0; }
 LRESULT MDialog::OnRButtonUp(UINT, CPoint) { return 0; }
 LRESULT MDialog::OnRButtonDblClk(UINT, CPoint) { return 0; }
 LRESULT MDialog::OnKeyDown(UINT, UINT, UINT) { return 0; }
+
+int MDialog::OnUnhandledKey(UINT vk, UINT modifiers) {
+  if (vk == VK_ESCAPE && modifiers == 0 && m_escapeCloses) {
+    DoCancel();
+    return 1;
+  }
+  return 0;
+}
 LRESULT MDialog::OnNcHitTest(CPoint) { return 0; }
 LRESULT MDialog::OnGetMinMaxInfo(MINMAXINFO*) { return 0; }
 LRESULT MDialog::OnNcCalcSize(int, void*) { return 0; }

@@ -1266,11 +1266,27 @@ int PaintManager::OnNcActivate(int active) {
 
 int PaintManager::OnKeyDown(UINT vk, LPARAM) {
   const UINT mods = GetModifierCode();
+  // The focused control takes the key first, then the controls that hold
+  // it (a list holding a row, a page); each says in its OnControlKeyDown
+  // what it does with a key.
+  MControl* focus = m_focus.Get();
+  if (focus != nullptr && focus->IsShownAndEnabled()) {
+    for (MControl* c = focus; c != nullptr; c = dynamic_cast<MControl*>(c->GetParantObject())) {
+      if (c->OnControlKeyDown(vk, 1, mods)) {
+        // Keys that move in a control show where the focus is.
+        if (MControl::ArrowStep(vk, mods) != 0 || vk == VK_HOME || vk == VK_END || vk == VK_PRIOR || vk == VK_NEXT)
+          ShowFocusRing(true);
+        return 1;
+      }
+    }
+  }
   if (m_hover != nullptr && m_hover->OnKeyDown(vk, 1, mods)) return 1;
   // The hover control has had its turn; it does not get the key twice.
   for (size_t i = 0; i < m_controls.size(); ++i) {
-    if (m_controls[i] != m_hover && m_controls[i]->OnKeyDown(vk, 1, mods)) break;
+    if (m_controls[i] != m_hover && m_controls[i]->OnKeyDown(vk, 1, mods)) return 1;
   }
+  // Nothing took it: the window's own keys (Escape closes a dialog).
+  if (MDialog* dialog = GetMDialog()) dialog->OnUnhandledKey(vk, mods);
   return 1;
 }
 
