@@ -434,4 +434,30 @@ void DListBox::DrawControl(HDC& dc, CRect) {
   if (m_editor && m_editor->IsOpen()) m_editor->Draw(dc);
 }
 
+// --- Keys --------------------------------------------------------------------------------------
+
+int DListBox::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || (m_editor && m_editor->IsOpen())) return 0;
+  const int count = GetItemCount();
+  // A point on the row away from its edit icon, in content coordinates.
+  auto rowPoint = [this](int index) {
+    const CRect row = GetItemRect(index);
+    return CPoint(row.left + std::min(8, row.Width() / 2), row.top + row.Height() / 2);
+  };
+  if (IsActivationKey(vk, modifiers)) {
+    if (m_selected < 0 || m_selected >= count) return count > 0 ? 1 : 0;
+    EnsureVisible(GetItemRect(m_selected));
+    if (vk == VK_RETURN && m_dblClk) {
+      OnControlLButtonDblClk(0, rowPoint(m_selected));
+      return 1;
+    }
+    return ClickByKeyboardAt(rowPoint(m_selected));
+  }
+  // A page is the rows in view less one, which stays in view for context.
+  const int target = ListKeyTarget(vk, modifiers, m_selected, count, m_rect.Height() / std::max(1, m_itemHeight) - 1);
+  if (target < 0) return 0;
+  EnsureVisible(GetItemRect(target));
+  return ClickByKeyboardAt(rowPoint(target));
+}
+
 }  // namespace DUI

@@ -128,6 +128,11 @@ class DListBox : public MPanel {
   int OnControlRButtonDown(UINT flags, CPoint pt) override;
   int OnControlRButtonUp(UINT flags, CPoint pt) override;
   int OnControlScroll(int kind, UINT down, CPoint pt) override;
+  // Keys: Up, Down, Home, End, Page Up and Page Down select a row and bring
+  // it into view, as a click on it does (CN_CLICK); Space clicks the
+  // selected row again, Enter double-clicks it (a list without a double
+  // click of its own takes it as a click).
+  int OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
   LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
 
  protected:

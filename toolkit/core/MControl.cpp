@@ -161,6 +161,21 @@ int MControl::ArrowStep(UINT vk, UINT modifiers) {
   return 0;
 }
 
+int MControl::ListKeyTarget(UINT vk, UINT modifiers, int current, int count, int page) {
+  if (modifiers != 0 || count <= 0) return -1;
+  page = std::max(1, page);
+  const int last = count - 1;
+  switch (vk) {
+    case VK_UP: return current < 0 ? 0 : std::max(0, current - 1);
+    case VK_DOWN: return current < 0 ? 0 : std::min(last, current + 1);
+    case VK_HOME: return 0;
+    case VK_END: return last;
+    case VK_PRIOR: return current < 0 ? 0 : std::max(0, current - page);
+    case VK_NEXT: return current < 0 ? 0 : std::min(last, current + page);
+    default: return -1;
+  }
+}
+
 int MControl::ClickByKeyboard() { return ClickByKeyboardAt(m_rect.CenterPoint()); }
 
 int MControl::ClickByKeyboardAt(CPoint pt) {

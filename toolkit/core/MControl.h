@@ -89,6 +89,10 @@ class MControl : public MObject {
   // The moves of the arrow keys, -1 back (Left, Up), +1 on (Right, Down),
   // 0 for any other key or with a modifier held.
   static int ArrowStep(UINT vk, UINT modifiers);
+  // The row a list key leads to from current (-1: none yet) among count
+  // rows, page rows a page: Up, Down, Home, End, Page Up, Page Down;
+  // -1 for any other key or with a modifier held.
+  static int ListKeyTarget(UINT vk, UINT modifiers, int current, int count, int page);
   // Sorts controls by rank, then in reading order: top to bottom by rows
   // (a control whose middle lies within the first one's height of a row
   // belongs to it), left to right within a row.

@@ -473,8 +473,9 @@ void PaintManager::DrawFocusRing(HDC dc, CRect clip) {
   if (ring.IsRectEmpty() || !ring.Intersects(clip)) return;
   const float half = kRingWidth / 2.0f;
   const Color colour = Manager::GetSelectColor();
-  MRender::DrawRoundRectange(dc, float(ring.left) + half, float(ring.top) + half, float(ring.Width()) - kRingWidth,
-                             float(ring.Height()) - kRingWidth, 4.0f, colour, kRingWidth, false, Color(0));
+  const platform::RectF box{float(ring.left) + half, float(ring.top) + half, float(ring.Width()) - kRingWidth,
+                            float(ring.Height()) - kRingWidth};
+  dc->Canvas().DrawRoundRect(box, 4.0f, 4.0f, platform::Pen{colour.GetValue(), kRingWidth, {}});
 }
 
 void PaintManager::SetTooltip(const wchar_t* text, CRect) {
