@@ -18,6 +18,7 @@
 #include "toolkit/core/MButton2.h"
 #include "toolkit/core/MButton3.h"
 #include "toolkit/core/MTabCtrl.h"
+#include "toolkit/controls/LightSlider.h"
 
 namespace toolkit_test {
 namespace {
@@ -158,6 +159,35 @@ TEST_F(KeyActivationTest, ArrowsMoveThroughATabStrip) {
     EXPECT_EQ(tabs->GetSelectItem(), s.selected) << s.vk;
   }
   EXPECT_EQ(Codes(dlg, 3), std::vector<UINT>(7, CN_PRESS));
+}
+
+// The light slider by keyboard: each move a drag's notifications with the
+// new value (CN_SCROLL, then CN_CLICK); a key at an end sends nothing.
+TEST_F(KeyActivationTest, TheLightSliderMovesByKeysAsByADrag) {
+  RecordingDialog dlg;
+  Open(dlg);
+  auto* slider = new LightSlider(&dlg, 3, CRect(20, 20, 320, 60), 1, 1);
+  dlg.GetPaintManager()->AttachControl(slider, 1);
+  slider->SetMaxProgress(4);
+  slider->SetProgress(2);
+  dlg.GetPaintManager()->SetKeyboardFocus(slider);
+  const struct {
+    UINT vk;
+    int value;
+    bool sends;
+  } steps[] = {{VK_RIGHT, 3, true}, {VK_UP, 4, true}, {VK_END, 4, false}, {VK_LEFT, 3, true},
+               {VK_HOME, 0, true},  {VK_DOWN, 0, false}, {VK_PRIOR, 1, true}, {VK_NEXT, 0, true}};
+  for (const auto& s : steps) {
+    dlg.notices.clear();
+    Press(dlg, s.vk);
+    EXPECT_EQ(slider->GetProgress(), s.value) << s.vk;
+    if (s.sends) {
+      ASSERT_EQ(Codes(dlg, 3), (std::vector<UINT>{CN_SCROLL, CN_CLICK})) << s.vk;
+      EXPECT_EQ(int(dlg.notices[0].wParam), s.value) << s.vk;
+    } else {
+      EXPECT_TRUE(dlg.notices.empty()) << s.vk;
+    }
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "device/ProfileMapping.h"
 #include "store/SettingsStore.h"
 #include "toolkit/controls/DPIControl.h"
+#include "toolkit/controls/DPISlider.h"
 #include "toolkit/controls/ReporteCtrl.h"
 #include "ui/dialogs/SaveWaitDlg.h"
 #include "ui/pages/DpiPage.h"
@@ -263,6 +264,42 @@ TEST_F(KeyboardTest, BoxesAndRadioButtonsReachTheStoreAndTheMouse) {
     EXPECT_EQ(dlg->Store().GetConfigInt(dlg->GetCurrentProfile(), c.key), c.stored) << c.name;
     RunJobs(*dlg);
     EXPECT_EQ(c.onMouse(bus_->Firmware(Model(1).mouse).settings), c.stored) << c.name;
+  }
+}
+
+// The DPI slider by keyboard: each key a whole drag (the stage stored and
+// one job queued), reaching the mouse.
+TEST_F(KeyboardTest, TheDpiSliderTakesTheKeysAsADrag) {
+  for (const SimulatedModel& m : mice_) {
+    if (m.cable_plug >= 0) bus_->Unplug(m.cable_plug);
+  }
+  auto dlg = Open(1);
+  RunJobs(*dlg);
+  Pick(*dlg, 1);
+  RunJobs(*dlg);
+  dlg->GetTabs()->SetSelectItem(2);
+  Pump();
+  auto& page = *dynamic_cast<ui::DpiPage*>(dlg->GetDevicePage(DeviceMainDlg::kDpiPage));
+  DUI::DPISlider* slider = page.Slider();
+  for (int i = 0; i < 40 && FocusId(*dlg) != slider->GetControlID(); ++i) Key(*dlg, VK_TAB);
+  ASSERT_EQ(FocusId(*dlg), slider->GetControlID());
+  const int stage = page.Stages()->GetSelectItem();
+  auto stored = [&] { return dlg->Store().GetConfigInt(dlg->GetCurrentProfile(), ProfileMapping::StageValueKey(stage)); };
+  const struct {
+    UINT vk;
+    int position;  // -1: one above the position before
+  } steps[] = {{VK_END, slider->GetMaxProgress()}, {VK_HOME, 0}, {VK_RIGHT, 1}, {VK_UP, 2}, {VK_DOWN, 1},
+               {VK_PRIOR, 1 + std::max(1, slider->GetMaxProgress() / 10)}, {VK_NEXT, 1}};
+  for (const auto& s : steps) {
+    Key(*dlg, s.vk);
+    EXPECT_EQ(slider->GetPosition(), s.position) << s.vk;
+    EXPECT_EQ(page.Stages()->GetDPIValue(stage), stored()) << s.vk;
+    EXPECT_EQ(dlg->Worker().Jobs().Codes(), std::vector<int>{DeviceWorker::kJobDpiStages}) << s.vk;
+    RunJobs(*dlg);
+    EXPECT_EQ(bus_->Firmware(Model(1).mouse).settings.DpiValues(
+                  bus_->Firmware(Model(1).mouse).identity.sensor_code)[size_t(stage)],
+              stored())
+        << s.vk;
   }
 }
 

@@ -250,4 +250,18 @@ int DPISlider::OnControlTimer() {
   return 1;
 }
 
+int DPISlider::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl()) return 0;
+  const int position = SliderKeyTarget(vk, modifiers, m_position, m_range);
+  if (position < 0) return 0;
+  if (position != m_position) {
+    m_position = position;
+    RecomputeThumb();
+    UpdateControl(1, 0);
+    SendMessageW(CN_SCROLL, WPARAM(m_minimum + m_position), 0);
+    SendMessageW(CN_CLICK, 0, 0);
+  }
+  return 1;
+}
+
 }  // namespace DUI

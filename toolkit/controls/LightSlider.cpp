@@ -254,4 +254,17 @@ void LightSlider::DrawControl(HDC& dc, CRect) {
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);
 }
 
+int LightSlider::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl()) return 0;
+  const int position = SliderKeyTarget(vk, modifiers, m_position.load(), m_range);
+  if (position < 0) return 0;
+  if (position != m_position.load()) {
+    m_position = position;
+    UpdateControl(1, 0);
+    SendMessageW(CN_SCROLL, WPARAM(m_minimum + position), 0);
+    SendMessageW(CN_CLICK, WPARAM(GetProgress()), 0);
+  }
+  return 1;
+}
+
 }  // namespace DUI

@@ -176,6 +176,22 @@ int MControl::ListKeyTarget(UINT vk, UINT modifiers, int current, int count, int
   }
 }
 
+int MControl::SliderKeyTarget(UINT vk, UINT modifiers, int position, int range) {
+  if (modifiers != 0 || range < 0) return -1;
+  const int page = std::max(1, range / 10);
+  int target;
+  switch (vk) {
+    case VK_RIGHT: case VK_UP: target = position + 1; break;
+    case VK_LEFT: case VK_DOWN: target = position - 1; break;
+    case VK_PRIOR: target = position + page; break;
+    case VK_NEXT: target = position - page; break;
+    case VK_HOME: target = 0; break;
+    case VK_END: target = range; break;
+    default: return -1;
+  }
+  return std::clamp(target, 0, range);
+}
+
 int MControl::ClickByKeyboard() { return ClickByKeyboardAt(m_rect.CenterPoint()); }
 
 int MControl::ClickByKeyboardAt(CPoint pt) {

@@ -93,6 +93,11 @@ class MControl : public MObject {
   // rows, page rows a page: Up, Down, Home, End, Page Up, Page Down;
   // -1 for any other key or with a modifier held.
   static int ListKeyTarget(UINT vk, UINT modifiers, int current, int count, int page);
+  // The position a slider key leads to from position in 0..range: Right and
+  // Up one step on, Left and Down one back, Page Up and Page Down a tenth
+  // of the range (at least one step), Home and End the ends; -1 for any
+  // other key or with a modifier held.
+  static int SliderKeyTarget(UINT vk, UINT modifiers, int position, int range);
   // Sorts controls by rank, then in reading order: top to bottom by rows
   // (a control whose middle lies within the first one's height of a row
   // belongs to it), left to right within a row.
