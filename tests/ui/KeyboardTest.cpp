@@ -224,6 +224,33 @@ TEST_F(KeyboardTest, KeyboardAloneConfiguresTheMouse) {
   EXPECT_EQ(dlg->GetPaintManager()->GetFocusControl(), nullptr);
 }
 
+// The key-combination field reached by keyboard: Tab and Escape, which move
+// the focus and close pop-ups elsewhere, are keys to capture while it
+// listens; the focus stays on the field.
+TEST_F(KeyboardTest, KeyCaptureStillTakesTabAndEscape) {
+  auto dlg = OpenPicked();
+  dlg->GetTabs()->SetSelectItem(1);
+  Pump();
+  auto* keys = dynamic_cast<ui::KeyPage*>(dlg->GetDevicePage(DeviceMainDlg::kKeyPage));
+  for (int i = 0; i < 40 && FocusId(*dlg) != ui::KeyPage::kKeyList; ++i) Key(*dlg, VK_TAB);
+  Key(*dlg, VK_DOWN);  // a button that may be given another function
+  for (int i = 0; i < 40 && FocusId(*dlg) != ui::KeyPage::kComboOpen; ++i) Key(*dlg, VK_TAB);
+  ASSERT_EQ(FocusId(*dlg), ui::KeyPage::kComboOpen);
+  Key(*dlg, VK_SPACE);
+  ASSERT_TRUE(PageControl(*dlg, DeviceMainDlg::kKeyPage, ui::KeyPage::kComboPanel)->IsVisible());
+  for (int i = 0; i < 40 && FocusId(*dlg) != ui::KeyPage::kComboKey; ++i) Key(*dlg, VK_TAB);
+  ASSERT_EQ(FocusId(*dlg), ui::KeyPage::kComboKey);
+  Key(*dlg, VK_RETURN);
+  ASSERT_TRUE(dlg->HasRawInputListener());
+  for (const auto& [vk, code] : {std::pair{UINT(VK_TAB), 9}, std::pair{UINT(VK_ESCAPE), 27}}) {
+    Key(*dlg, vk);
+    EXPECT_EQ(keys->GetCapturedKey(), code);
+    EXPECT_EQ(FocusId(*dlg), ui::KeyPage::kComboKey);
+    EXPECT_TRUE(dlg->HasRawInputListener());
+    EXPECT_TRUE(PageControl(*dlg, DeviceMainDlg::kKeyPage, ui::KeyPage::kComboPanel)->IsVisible());
+  }
+}
+
 // Check boxes and radio buttons of the mouse settings page by keyboard:
 // stored, queued and held by the mouse as their clicks are.
 TEST_F(KeyboardTest, BoxesAndRadioButtonsReachTheStoreAndTheMouse) {

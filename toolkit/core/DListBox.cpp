@@ -447,7 +447,7 @@ int DListBox::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
   if (IsActivationKey(vk, modifiers)) {
     if (m_selected < 0 || m_selected >= count) return count > 0 ? 1 : 0;
     EnsureVisible(GetItemRect(m_selected));
-    if (vk == VK_RETURN && m_dblClk) {
+    if (vk == VK_RETURN && m_dblClk && !m_keysSelectOnly) {
       OnControlLButtonDblClk(0, rowPoint(m_selected));
       return 1;
     }
@@ -456,6 +456,7 @@ int DListBox::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
   // A page is the rows in view less one, which stays in view for context.
   const int target = ListKeyTarget(vk, modifiers, m_selected, count, m_rect.Height() / std::max(1, m_itemHeight) - 1);
   if (target < 0) return 0;
+  if (m_keysSelectOnly) return Select(target, true) >= 0 ? 1 : 1;
   EnsureVisible(GetItemRect(target));
   return ClickByKeyboardAt(rowPoint(target));
 }

@@ -82,6 +82,11 @@ class MControl : public MObject {
   bool CanTakeFocus() const;
   // Whether this control and every parent are visible and enabled.
   bool IsShownAndEnabled() const;
+  // What a key does to a control that acts on a click: the left button
+  // pressed and released in its middle through its own hooks, so that the
+  // keyboard sends the notifications the mouse sends. Returns 1.
+  int ClickByKeyboard();
+  int ClickByKeyboardAt(CPoint pt);
   // Keyboard activation: Space or Enter without a modifier.
   static bool IsActivationKey(UINT vk, UINT modifiers) {
     return modifiers == 0 && (vk == VK_SPACE || vk == VK_RETURN);
@@ -235,11 +240,6 @@ class MControl : public MObject {
   MControl* RoutePress(CPoint incoming, CPoint pt);
   // Moves the keyboard focus to this control.
   void TakeFocus();
-  // What a key does to a control that acts on a click: the left button
-  // pressed and released in its middle through its own hooks, so that the
-  // keyboard sends the notifications the mouse sends. Returns 1.
-  int ClickByKeyboard();
-  int ClickByKeyboardAt(CPoint pt);
 
   // --- 6. Fields ---------------------------------------------------------------
   MObject* m_parent = nullptr;

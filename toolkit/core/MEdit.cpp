@@ -287,8 +287,11 @@ int MEdit::OnControlLButtonUp(UINT, CPoint pt) {
   return inside ? 1 : 0;
 }
 
-int MEdit::OnControlKeyDown(UINT vk, UINT, UINT) {
-  if (vk != VK_SPACE || !m_enabled || !IsFocusControl() || IsEditFocused()) return 0;
+int MEdit::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || IsEditFocused()) return 0;
+  // Enter opens the editor, as a press on the text does.
+  if (vk == VK_RETURN && modifiers == 0) return OpenEditor() ? 1 : 0;
+  if (vk != VK_SPACE) return 0;
   SendMessageW(CN_PRESS, 0, 0);
   SendMessageW(CN_CLICK, 0, 0);
   return 1;
