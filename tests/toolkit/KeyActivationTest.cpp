@@ -18,6 +18,7 @@
 #include "toolkit/core/MButton2.h"
 #include "toolkit/core/MButton3.h"
 #include "toolkit/core/MTabCtrl.h"
+#include "toolkit/controls/CColorButton.h"
 #include "toolkit/controls/LightSlider.h"
 
 namespace toolkit_test {
@@ -57,7 +58,7 @@ TEST_F(KeyActivationTest, SpaceAndEnterClickEveryKindOfButton) {
       {L"MButton", {CN_PRESS, CN_CLICK}},     {L"CImageButton", {CN_PRESS, CN_CLICK}},
       {L"CTextButton", {CN_PRESS, CN_CLICK}}, {L"CIconButton", {CN_PRESS, CN_CLICK}},
       {L"MButton2", {CN_PRESS, CN_CLICK}},    {L"MButton3", {CN_PRESS, CN_CLICK}},
-      {L"CSwitchButton", {CN_PRESS, CN_CLICK}},
+      {L"CSwitchButton", {CN_PRESS, CN_CLICK}},  {L"CColorButton", {CN_PRESS, CN_CLICK}},
   };
   for (const Kind& k : kinds) {
     const std::string name = platform::ToUtf8(k.cls);
@@ -67,6 +68,7 @@ TEST_F(KeyActivationTest, SpaceAndEnterClickEveryKindOfButton) {
     MControl* button = dlg.CreateControl(k.cls, 3, CRect(20, 20, 120, 50), L"x", 1, 1);
     if (button == nullptr && name == "MButton2") button = new MButton2(&dlg, 3, CRect(20, 20, 120, 50), 1, 1);
     if (button == nullptr && name == "MButton3") button = new MButton3(&dlg, 3, CRect(20, 20, 120, 50), 1, 1);
+    if (button == nullptr && name == "CColorButton") button = new CColorButton(&dlg, 3, CRect(20, 20, 120, 50), 1, 1);
     if (button != nullptr && button->GetManager() == nullptr) dlg.GetPaintManager()->AttachControl(button, 1);
     ASSERT_NE(button, nullptr) << name;
     MControl* other = dlg.CreateControl(L"MButton", 4, CRect(200, 20, 300, 50), L"y", 1, 1);

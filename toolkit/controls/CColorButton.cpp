@@ -116,4 +116,9 @@ void CColorButton::DrawControl(HDC& dc, CRect) {
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, GetShownColumn() * w, 0);
 }
 
+int CColorButton::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || !IsActivationKey(vk, modifiers)) return 0;
+  return ClickByKeyboard();
+}
+
 }  // namespace DUI

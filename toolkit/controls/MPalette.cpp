@@ -93,7 +93,6 @@ void MPalette::ColorToHsl(COLORREF colour, double& h, double& s, double& l) {
 
 MPalette::MPalette(MObject* parent, UINT id, CRect rect, int visible)
     : MControlFont(parent, id, rect, nullptr, visible, 1, 1) {
-  m_tabStop = 1;
   m_imageCount = 1;
   const CRect field = GetFieldRect();
   m_thumb = CPoint(field.Width() * m_hue / 360, (m_lightness - 20) * m_fieldHeight / 180);
