@@ -432,6 +432,10 @@ void DeviceMainDlg::InitUI(CRect client) {
   for (const TabItem& item : kTabItems) m_tabs->InsertItem(item.id, L"", item.icon, m_pages[item.page]);
   // The strip shows the page of its selected tab only: home to begin with.
   m_tabs->SetSelectItem(0);
+  // Tab goes to the strip first, then through the page and the footer in
+  // reading order, and ends with the caption's buttons.
+  m_tabs->SetTabOrder(-1);
+  for (CImageButton* b : m_sysButtons) b->SetTabOrder(1);
 
   MainPage* home = m_pages[0];
   m_deviceList = Attach<CDeviceList>(this, home, kDeviceList, CRect(), 1, 0);

@@ -236,7 +236,7 @@ def end_process(proc):
 LINE = re.compile(
     r"^(?P<indent> *)id=(?P<id>\d+) class=(?P<cls>\S+)(?: name=(?P<name>\S+))?(?: area=1)? path=(?P<path>\S+)"
     r" pos=(?P<x>-?\d+),(?P<y>-?\d+) size=(?P<w>\d+)x(?P<h>\d+) visible=(?P<visible>\d) shown=(?P<shown>\d)"
-    r" enabled=(?P<enabled>\d)(?: clipped=(?P<clipped>\d))? state=(?P<state>.*?)"
+    r" enabled=(?P<enabled>\d)(?: clipped=(?P<clipped>\d))?(?P<focused> focused)? state=(?P<state>.*?)"
     r"(?: tip=\"(?P<tip>(?:[^\"\\]|\\.)*)\")? text=\"(?P<text>(?:[^\"\\]|\\.)*)\"$")
 WINDOW = re.compile(r"^window class=(?P<cls>\S+) title=\"(?P<title>(?:[^\"\\]|\\.)*)\" pos=(?P<x>-?\d+),(?P<y>-?\d+)"
                     r" size=(?P<w>\d+)x(?P<h>\d+) visible=(?P<visible>\d) enabled=(?P<enabled>\d)")
@@ -260,6 +260,7 @@ class Control:
         self.state = m["state"]
         self.text = unquote(m["text"])
         self.clipped = m["clipped"] == "1"
+        self.focused = m["focused"] is not None
         self.tip = unquote(m["tip"] or "")
         self.scale = 1.0
 

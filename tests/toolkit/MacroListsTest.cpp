@@ -6,6 +6,7 @@
 // scrolling past the rows that fit, and its editor.
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "ToolkitFixture.h"
@@ -652,6 +653,93 @@ TEST_F(MacroListsTest, RecordRowsReadFromAnotherThreadWhileTheWindowChangesThem)
   EXPECT_EQ(torn.load(), 0);
   EXPECT_EQ(list->GetItemCount(), 6 + 150 - 50);
   EXPECT_EQ(list->GetScrollVertical()->GetScrollMaxRange(), list->GetItemCount() * 36);
+}
+
+}  // namespace
+}  // namespace toolkit_test
+
+namespace toolkit_test {
+namespace {
+
+// ===== Keys ==========================================================================================
+
+// The arrows, Home, End and the page keys move the selection of a focused
+// list and keep it in view, each move a click on the row (CN_CLICK); at an
+// end the selection stays. A plain list, the macro list and the record
+// list take them alike.
+TEST_F(MacroListsTest, ListKeysMoveTheSelectionAndKeepItInView) {
+  struct Kind {
+    const char* name;
+    UINT id;
+    std::function<MControl*()> make;
+    std::function<int(MControl*)> selected;
+    std::function<CRect(MControl*, int)> row;  // window coordinates
+  };
+  const std::initializer_list<Row> eight = {{L"1", 2, 65, 1}, {L"2", 1, 5, 2}, {L"3", 2, 66, 3}, {L"4", 3, 65, 4},
+                                            {L"5", 1, 6, 5},  {L"6", 3, 66, 6}, {L"7", 2, 67, 7}, {L"8", 3, 67, 8}};
+  const Kind kinds[] = {
+      {"DListBox", 300,
+       [&]() -> MControl* {
+         auto* l = static_cast<DListBox*>(page->CreateControl(L"DListBox", 300, CRect(20, 20, 320, 200), nullptr, 1, 1));
+         for (int i = 0; i < 8; ++i) l->AddString(L"row", i, -1);
+         return l;
+       },
+       [](MControl* c) { return static_cast<DListBox*>(c)->GetCurSel(); },
+       [](MControl* c, int i) { auto* l = static_cast<DListBox*>(c); return l->ContentToWindow(l->GetItemRect(i)); }},
+      {"MacroList", kMacrosId, [&]() -> MControl* { return AddMacros(8); },
+       [](MControl* c) { return static_cast<MacroList*>(c)->GetCurSel(); },
+       [](MControl* c, int i) { auto* l = static_cast<MacroList*>(c); return l->ContentToWindow(l->GetItemRect(i)); }},
+      {"CRecordList", kRecordsId, [&]() -> MControl* { return AddRecords(eight); },
+       [](MControl* c) { return static_cast<CRecordList*>(c)->GetCurSel(); },
+       [](MControl* c, int i) { auto* l = static_cast<CRecordList*>(c); return l->ContentToWindow(l->GetItemRect(i)); }},
+  };
+  const struct {
+    UINT vk;
+    int selected;
+  } steps[] = {{VK_DOWN, 0}, {VK_DOWN, 1}, {VK_END, 7}, {VK_DOWN, 7}, {VK_PRIOR, 3},
+               {VK_UP, 2},   {VK_HOME, 0}, {VK_UP, 0},  {VK_NEXT, 4}};
+  for (const Kind& k : kinds) {
+    page->RemoveContent();
+    dlg.notices.clear();
+    MControl* list = k.make();
+    ASSERT_NE(list, nullptr) << k.name;
+    dlg.GetPaintManager()->SetKeyboardFocus(list);
+    int row = 0;
+    for (const auto& s : steps) {
+      Press(s.vk);
+      EXPECT_EQ(k.selected(list), s.selected) << k.name << " row " << row;
+      // In view: the row lies inside the list's rectangle.
+      const CRect r = k.row(list, s.selected);
+      EXPECT_TRUE(r.top >= list->GetRect().top && r.bottom <= list->GetRect().bottom) << k.name << " row " << row;
+      ++row;
+    }
+    EXPECT_EQ(Count(k.id, CN_CLICK), int(std::size(steps))) << k.name;
+  }
+}
+
+// Enter on the selected row does what a double click does: the macro list
+// renames the macro, the record list edits a delay.
+TEST_F(MacroListsTest, EnterOpensTheEditorsADoubleClickOpens) {
+  MacroList* macros = AddMacros(3);
+  CRecordList* records = AddRecords(kRecording);
+  dlg.GetPaintManager()->SetKeyboardFocus(macros);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  ASSERT_NE(macros->GetEditor(), nullptr);
+  EXPECT_TRUE(macros->GetEditor()->IsOpen());
+  // While its editor is open the list leaves the keys to it.
+  Press(VK_DOWN);
+  EXPECT_EQ(macros->GetCurSel(), 0);
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(macros->GetEditor()->IsOpen());
+
+  dlg.GetPaintManager()->SetKeyboardFocus(records);
+  Press(VK_DOWN);
+  Press(VK_DOWN);  // "50 ms"
+  ASSERT_EQ(records->GetCurSel(), 1);
+  Press(VK_RETURN);
+  ASSERT_NE(records->GetEditor(), nullptr);
+  EXPECT_TRUE(records->GetEditor()->IsOpen());
 }
 
 }  // namespace

@@ -575,3 +575,62 @@ TEST_F(PopupsTest, AComboInAScrolledPanelOpensUnderWhereItShows) {
 
 }  // namespace
 }  // namespace toolkit_test
+
+namespace toolkit_test {
+namespace {
+
+// A combo opened from the keyboard alone: each opening key opens it, the
+// list's keys move and pick, Escape and F4 close it, and the focus stays
+// on the combo throughout, so Tab goes on from there.
+TEST_F(PopupsTest, AComboWorksFromTheKeyboardAlone) {
+  constexpr UINT kF4 = VK_F1 + 3;
+  const struct Case {
+    const char* name;
+    std::vector<UINT> open;  // the opening key, with Alt held first when two
+    std::vector<UINT> keys;  // then, in the list
+    int picked;              // -1: closed without a pick
+  } cases[] = {
+      {"Enter, Down, Enter", {VK_RETURN}, {VK_DOWN, VK_RETURN}, 3},
+      {"Space, End, Space", {VK_SPACE}, {VK_END, VK_SPACE}, 11},
+      {"F4, Page Down, Enter", {kF4}, {VK_NEXT, VK_RETURN}, 9},
+      {"Alt+Down, Home, Enter", {VK_MENU, VK_DOWN}, {VK_HOME, VK_RETURN}, 0},
+      {"Enter, Down, Escape", {VK_RETURN}, {VK_DOWN, VK_ESCAPE}, -1},
+      {"Enter, Up, F4", {VK_RETURN}, {VK_UP, kF4}, -1},
+  };
+  for (const Case& c : cases) {
+    RecordingDialog dlg;
+    Open(dlg);
+    MComboBox* combo = AddCombo(dlg, 7, CRect(20, 20, 220, 50), 12);
+    auto* after = dlg.CreateControl(L"MButton", 8, CRect(20, 80, 120, 110), L"b", 1, 1);
+    combo->SetCurSel(2);
+    dlg.GetPaintManager()->SetKeyboardFocus(combo);
+    dlg.notices.clear();
+    if (c.open.size() == 2) ToolkitTest::Key(dlg, c.open[0], true);
+    ToolkitTest::Key(dlg, c.open.back(), true);
+    ToolkitTest::Key(dlg, c.open.back(), false);
+    if (c.open.size() == 2) ToolkitTest::Key(dlg, c.open[0], false);
+    Pump(dlg);
+    ASSERT_TRUE(combo->IsDropDownOpen()) << c.name;
+    for (UINT vk : c.keys) {
+      ToolkitTest::Key(dlg, vk, true);
+      ToolkitTest::Key(dlg, vk, false);
+      Pump(dlg);
+    }
+    EXPECT_FALSE(combo->IsDropDownOpen()) << c.name;
+    EXPECT_EQ(combo->GetCurSel(), c.picked >= 0 ? c.picked : 2) << c.name;
+    if (c.picked >= 0) {
+      ASSERT_EQ(dlg.notices.size(), 1u) << c.name;
+      EXPECT_EQ(dlg.notices[0].code, UINT(CN_CLICK)) << c.name;
+      EXPECT_EQ(int(dlg.notices[0].wParam), c.picked) << c.name;
+    } else {
+      EXPECT_TRUE(dlg.notices.empty()) << c.name;
+    }
+    EXPECT_EQ(dlg.GetPaintManager()->GetFocusControl(), combo) << c.name;
+    ToolkitTest::Key(dlg, VK_TAB, true);
+    ToolkitTest::Key(dlg, VK_TAB, false);
+    EXPECT_EQ(dlg.GetPaintManager()->GetFocusControl(), after) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace toolkit_test

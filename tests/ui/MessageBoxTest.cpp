@@ -54,6 +54,27 @@ TEST_F(MessageBoxTest, EveryKindAndAnswerGivesItsResult) {
       {"two buttons, second", 4, [] { ClickButton(34); }, 2},
       {"two buttons, Enter", 4, [] { platform::headless::InjectKeyPress(VK_RETURN); }, 1},
       {"two buttons, Escape", 4, [] { platform::headless::InjectKeyPress(VK_ESCAPE); }, 2},
+      // Enter on a button the keyboard focused is that button's answer.
+      {"two buttons, Tab to the first, Enter", 4,
+       [] {
+         platform::headless::InjectKeyPress(VK_TAB);
+         platform::headless::InjectKeyPress(VK_RETURN);
+       },
+       1},
+      {"two buttons, Tab to the second, Enter", 4,
+       [] {
+         platform::headless::InjectKeyPress(VK_TAB);
+         platform::headless::InjectKeyPress(VK_TAB);
+         platform::headless::InjectKeyPress(VK_RETURN);
+       },
+       2},
+      {"two buttons, Tab to the second, Space", 4,
+       [] {
+         platform::headless::InjectKeyPress(VK_TAB);
+         platform::headless::InjectKeyPress(VK_TAB);
+         platform::headless::InjectKeyPress(VK_SPACE);
+       },
+       2},
       {"two buttons, closed by the system", 4,
        [] { platform::headless::InjectCloseRequest(OpenBox()->GetSafeHwnd()); }, 0},
       // Without buttons only the system closes the box; keys do nothing.

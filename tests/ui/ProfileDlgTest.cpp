@@ -187,6 +187,37 @@ TEST_F(ProfileDlgTest, ClickingAProfileReportsItAndClosing) {
   EXPECT_EQ(owner_.reports, (std::vector<std::pair<int, int>>{{0, chosen}}));
 }
 
+// By keyboard: the arrows move in the list without choosing, Enter
+// chooses the selected profile; Escape closes without a choice.
+TEST_F(ProfileDlgTest, KeysMoveChooseAndEscapeCloses) {
+  // The keys go to the pop-up of the window that has the keyboard, as over
+  // the main window.
+  owner_.ShowWindow(SW_SHOW);
+  platform::SetActiveWindow(owner_.GetSafeHwnd());
+  for (bool escape : {false, true}) {
+    owner_.reports.clear();
+    ProfileDlg& dlg = OpenDialog(ids_[0]);
+    DUI::DListBox* list = dlg.GetList();
+    ASSERT_EQ(list->GetCurSel(), 0);
+    ASSERT_EQ(dlg.GetPaintManager()->GetFocusControl(), list);
+    for (UINT vk : {VK_DOWN, VK_DOWN, VK_UP, VK_END, VK_HOME, VK_DOWN}) {
+      platform::headless::InjectKeyPress(vk);
+      Pump();
+    }
+    EXPECT_EQ(list->GetCurSel(), 1) << escape;
+    EXPECT_FALSE(Closed()) << escape;
+    EXPECT_TRUE(owner_.reports.empty()) << escape;
+    platform::headless::InjectKeyPress(escape ? VK_ESCAPE : VK_RETURN);
+    Pump();
+    EXPECT_TRUE(Closed()) << escape;
+    if (escape) {
+      EXPECT_TRUE(owner_.reports.empty());
+    } else {
+      EXPECT_EQ(owner_.reports, (std::vector<std::pair<int, int>>{{0, ids_[1]}}));
+    }
+  }
+}
+
 TEST_F(ProfileDlgTest, RenamingThenLosingTheActivationSwitchesTheWindowToThatProfile) {
   ProfileDlg& dlg = OpenDialog(ids_[0]);
   EditRow(3, L"Racing");

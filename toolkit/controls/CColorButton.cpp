@@ -16,7 +16,10 @@ constexpr ARGB kOutlineGrey = 0xFF808080;
 }  // namespace
 
 CColorButton::CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, nullptr, visible, enabled, 1) {}
+    : MControlFont(parent, id, rect, nullptr, visible, enabled, 1) {
+  // Takes the keyboard focus with Tab.
+  m_tabStop = 1;
+}
 
 void CColorButton::SetColor(COLORREF colour) {
   colour &= 0xFFFFFF;
@@ -111,6 +114,11 @@ void CColorButton::DrawControl(HDC& dc, CRect) {
     }
   }
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, GetShownColumn() * w, 0);
+}
+
+int CColorButton::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || !IsActivationKey(vk, modifiers)) return 0;
+  return ClickByKeyboard();
 }
 
 }  // namespace DUI

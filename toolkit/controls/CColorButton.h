@@ -39,6 +39,8 @@ class CColorButton : public MControlFont {
   int OnControlMouseMove(UINT flags, CPoint pt) override;
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
+  // Space and Enter click the focused swatch, as the mouse does.
+  int OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
 
  private:
   void SetState(int state);

@@ -44,6 +44,7 @@ constexpr ARGB kSecondaryText = 0xFFA0A8B4;
 
 CDeviceList::CDeviceList(MObject* parent, UINT id, CRect rect, int visible, int)
     : MPanel(parent, id, rect, visible) {
+  m_tabStop = 1;
   SetBackCorner(12);
 }
 
@@ -385,6 +386,23 @@ void CDeviceList::DrawDevice(HDC dc, const Device& device) {
   if (battery && m_batteryBkg.image != nullptr) {
     DrawBattery(dc, device, x, rowTop + (kRowHeight - m_batteryBkg.height) / 2);
   }
+}
+
+// --- 6. Keys ------------------------------------------------------------------------------------------------
+
+int CDeviceList::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!IsFocusControl()) return 0;
+  if (const int step = ArrowStep(vk, modifiers); step != 0) {
+    SetSelectIndex(step);
+    return 1;
+  }
+  if (!IsActivationKey(vk, modifiers)) return 0;
+  {
+    std::lock_guard guard(m_listLock);
+    if (m_select < 0 || m_select >= int(m_online.size())) return 1;
+  }
+  SendMessageW(CN_CLICK, 0, 0);
+  return 1;
 }
 
 }  // namespace DUI

@@ -87,6 +87,9 @@ class CDeviceList : public MPanel {
   void DrawControl(HDC& dc, CRect clip) override;
   int OnControlMouseMove(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
+  // The arrows step through the mice as the list's arrow buttons do;
+  // Space and Enter pick the shown one as a click on it does.
+  int OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
   LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
 
  private:

@@ -30,6 +30,7 @@ constexpr int kMorePadding = 8;
 // --- 1. Construction and images -----------------------------------------------------------
 
 CRecordList::CRecordList(MObject* parent, UINT id, CRect rect, int visible) : MPanel(parent, id, rect, visible) {
+  m_tabStop = 1;
   // Editing a row needs the double click itself, not a second press.
   SetDblClk(1);
   m_imageCount = 8;
@@ -660,6 +661,31 @@ void CRecordList::DrawControl(HDC& dc, CRect) {
   }
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);
   if (m_editor && m_editor->IsOpen()) m_editor->Draw(dc);
+}
+
+// --- Keys --------------------------------------------------------------------------------------
+
+int CRecordList::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || (m_editor && m_editor->IsOpen())) return 0;
+  const int count = GetItemCount();
+  const int current = GetCurSel();
+  auto rowPoint = [this](int index) {
+    const CRect row = GetItemRect(index);
+    return CPoint(row.left + std::min(8, row.Width() / 2), row.top + row.Height() / 2);
+  };
+  if (IsActivationKey(vk, modifiers)) {
+    if (current < 0 || current >= count) return count > 0 ? 1 : 0;
+    EnsureVisible(GetItemRect(current));
+    if (vk == VK_RETURN) {
+      OnControlLButtonDblClk(0, rowPoint(current));
+      return 1;
+    }
+    return ClickByKeyboardAt(rowPoint(current));
+  }
+  const int target = ListKeyTarget(vk, modifiers, current, count, m_rect.Height() / RowHeight() - 1);
+  if (target < 0) return 0;
+  EnsureVisible(GetItemRect(target));
+  return ClickByKeyboardAt(rowPoint(target));
 }
 
 }  // namespace DUI

@@ -166,6 +166,10 @@ class CRecordList : public MPanel {
   int OnControlRButtonDown(UINT flags, CPoint pt) override;
   int OnControlRButtonUp(UINT flags, CPoint pt) override;
   int OnControlScroll(int kind, UINT down, CPoint pt) override;
+  // Keys as a list's (DListBox): Up, Down, Home, End, Page Up and Page Down
+  // select a row in view as a click does; Enter opens the row's editor as a
+  // double click does.
+  int OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
   LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
 
  private:

@@ -1,5 +1,6 @@
 #include "toolkit/controls/DPIControl.h"
 
+#include <algorithm>
 #include <string>
 
 #include "toolkit/core/ControlRegistry.h"
@@ -33,6 +34,7 @@ Color HoverColour(ARGB base) {
 
 DPIControl::DPIControl(MObject* parent, UINT id, CRect rect, int visible, int)
     : MPanel(parent, id, rect, visible), m_highlight(Manager::GetSelectColor()) {
+  m_tabStop = 1;
   m_enableScroll = 0;
   m_font.family = L"Arial";
   m_font.weight = 700;
@@ -316,6 +318,23 @@ int DPIControl::OnControlLButtonUp(UINT, CPoint pt) {
   }
   SendMessageW(InColorArea(index, pt) ? CN_SUBCLICK : CN_CLICK, 0, 0);
   return 1;
+}
+
+// --- Keys --------------------------------------------------------------------------------------
+
+int DPIControl::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!IsFocusControl() || IsEditing() || modifiers != 0) return 0;
+  const int count = GetItemCount();
+  if (count <= 0) return 0;
+  int target = m_selected;
+  if (const int step = ArrowStep(vk, modifiers); step != 0) target = std::clamp(m_selected + step, 0, count - 1);
+  else if (vk == VK_HOME) target = 0;
+  else if (vk == VK_END) target = count - 1;
+  else if (vk == VK_RETURN) return ClickByKeyboardAt(GetValueRect(std::clamp(m_selected, 0, count - 1)).CenterPoint());
+  else if (vk != VK_SPACE) return 0;
+  // The card's body, below its colour swatch and beside its value.
+  const CRect card = GetItemRect(target);
+  return ClickByKeyboardAt(CPoint(card.left + Scaled(8), card.top + Scaled(kColorAreaHeight + 5)));
 }
 
 }  // namespace DUI

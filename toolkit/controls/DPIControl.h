@@ -86,6 +86,10 @@ class DPIControl : public MPanel {
   int OnControlMouseMove(UINT flags, CPoint pt) override;
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
+  // The arrows select the previous or next card and Home and End the first
+  // and last (as a click on the card); Space clicks the selected card and
+  // Enter its value, which opens the value editor.
+  int OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
   void SetControlRect(CRect rect) override;
   void SetControlVisible(int visible) override;
 

@@ -27,6 +27,7 @@ constexpr ARGB kLabelColour = 0xFFFFFFFF;
 
 DPISlider::DPISlider(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, nullptr, visible, enabled, 1) {
+  m_tabStop = 1;
   m_textColor = Color(0xFF050505);
   m_textBrush = m_textColor;
   m_runTimer = 1;
@@ -246,6 +247,20 @@ int DPISlider::OnControlTimer() {
   CPoint pt(cursor.x, cursor.y);
   for (auto it = parents.rbegin(); it != parents.rend(); ++it) (*it)->OnMousePointChange(pt);
   MoveThumbTo(pt.x);
+  return 1;
+}
+
+int DPISlider::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl()) return 0;
+  const int position = SliderKeyTarget(vk, modifiers, m_position, m_range);
+  if (position < 0) return 0;
+  if (position != m_position) {
+    m_position = position;
+    RecomputeThumb();
+    UpdateControl(1, 0);
+    SendMessageW(CN_SCROLL, WPARAM(m_minimum + m_position), 0);
+    SendMessageW(CN_CLICK, 0, 0);
+  }
   return 1;
 }
 

@@ -4,7 +4,10 @@
 
 namespace DUI {
 
-ItemPanel::ItemPanel(MObject* parent, UINT id, CRect rect, int visible) : MPanel(parent, id, rect, visible) {}
+ItemPanel::ItemPanel(MObject* parent, UINT id, CRect rect, int visible) : MPanel(parent, id, rect, visible) {
+  // Takes the keyboard focus with Tab.
+  m_tabStop = 1;
+}
 
 ItemPanel::~ItemPanel() = default;
 
@@ -107,6 +110,50 @@ int ItemPanel::OnControlLButtonUp(UINT, CPoint pt) {
     if (item >= 0) m_selected = item;
   }
   if (item >= 0) SendMessageW(CN_CLICK, WPARAM(item), 0);
+  UpdateControl(1, 0);
+  return 1;
+}
+
+// --- 4. Keys ------------------------------------------------------------------------------------
+
+int ItemPanel::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || modifiers != 0) return 0;
+  int target;
+  int count;
+  {
+    std::lock_guard guard(m_itemsLock);
+    count = GetItemCount();
+    // Only items drawn can be picked (a rate the mouse does not offer is
+    // not drawn).
+    auto shown = [&](int i) { return !ItemHitRect(i).IsRectEmpty(); };
+    const int step = ArrowStep(vk, modifiers);
+    target = -1;
+    if (step != 0) {
+      for (int i = m_selected + step; i >= 0 && i < count; i += step) {
+        if (shown(i)) {
+          target = i;
+          break;
+        }
+      }
+      if (target < 0) target = m_selected;  // at the end: stays
+    } else if (vk == VK_HOME || vk == VK_END) {
+      for (int n = 0; n < count; ++n) {
+        const int i = vk == VK_HOME ? n : count - 1 - n;
+        if (shown(i)) {
+          target = i;
+          break;
+        }
+      }
+    } else if (IsActivationKey(vk, modifiers)) {
+      target = m_selected;
+    } else {
+      return 0;
+    }
+    if (target < 0 || target >= count) return 1;
+    m_selected = target;
+  }
+  SendMessageW(CN_PRESS, WPARAM(target), 0);
+  SendMessageW(CN_CLICK, WPARAM(target), 0);
   UpdateControl(1, 0);
   return 1;
 }

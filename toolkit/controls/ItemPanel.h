@@ -43,6 +43,10 @@ class ItemPanel : public MPanel {
   int OnControlMouseMove(UINT flags, CPoint pt) override;
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
+  // Keys: the arrows pick the previous or next item, Home and End the
+  // first and last, Space and Enter the selected one again; each pick
+  // sends what a click on the item sends (CN_PRESS, CN_CLICK).
+  int OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
 
  protected:
   // --- 3. What each control supplies ---------------------------------------------------

@@ -32,6 +32,7 @@ constexpr ARGB kTickColour = 0xFF5A6170;
 
 LightSlider::LightSlider(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, nullptr, visible, enabled, 1) {
+  m_tabStop = 1;
   m_runTimer = 1;
   m_textColor = Color(0xFF050505);
   m_textBrush = m_textColor;
@@ -251,6 +252,19 @@ void LightSlider::DrawControl(HDC& dc, CRect) {
     }
   }
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);
+}
+
+int LightSlider::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl()) return 0;
+  const int position = SliderKeyTarget(vk, modifiers, m_position.load(), m_range);
+  if (position < 0) return 0;
+  if (position != m_position.load()) {
+    m_position = position;
+    UpdateControl(1, 0);
+    SendMessageW(CN_SCROLL, WPARAM(m_minimum + position), 0);
+    SendMessageW(CN_CLICK, WPARAM(GetProgress()), 0);
+  }
+  return 1;
 }
 
 }  // namespace DUI

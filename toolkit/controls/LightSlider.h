@@ -56,6 +56,9 @@ class LightSlider : public MControlFont {
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
   int OnControlScroll(int kind, UINT down, CPoint pt) override;
+  // Keys move the thumb (MControl::SliderKeyTarget) and send what a drag
+  // sends: CN_SCROLL with the new value, then CN_CLICK as its release.
+  int OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
   int OnControlTimer() override;
 
   // The drag step: moves the thumb to the cursor. Window thread only.

@@ -17,6 +17,7 @@ constexpr ARGB kDisabledText = 0xFF808080;
 
 CCheckButton::CCheckButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled, 1) {
+  m_tabStop = 1;
   m_textColor = Color(0xFFC8C8C8);
   m_textBrush = m_textColor;
   m_imageCount = kColumns;
@@ -104,8 +105,9 @@ int CCheckButton::OnControlLButtonUp(UINT, CPoint pt) {
   return 1;
 }
 
+// Space (and Enter) toggle the focused box; a radio button is checked.
 int CCheckButton::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
-  if (vk != kSpace || modifiers != 0 || !m_keyFocus || !m_enabled) return 0;
+  if ((vk != kSpace && vk != VK_RETURN) || modifiers != 0 || !m_keyFocus || !m_enabled) return 0;
   Toggle();
   SendMessageW(CN_CHECK, 0, m_check);
   return 1;

@@ -10,6 +10,7 @@ QELT_REGISTER_CONTROL(L"CIconButton", [](MObject* p, UINT id, CRect r, const wch
 
 CIconButton::CIconButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled, 1) {
+  m_tabStop = 1;
   m_hAlign = DT_CENTER;
   if (!enabled) m_input.InitState(3);
 }
@@ -99,6 +100,13 @@ void CIconButton::DrawControl(HDC& dc, CRect) {
     }
   }
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, m_input.State() * w, 0);
+}
+
+// --- Keys -------------------------------------------------------------------------------
+// Space and Enter click the focused button, as the mouse does.
+int CIconButton::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || !IsActivationKey(vk, modifiers)) return 0;
+  return ClickByKeyboard();
 }
 
 }  // namespace DUI

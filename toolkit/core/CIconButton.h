@@ -35,6 +35,7 @@ class CIconButton : public MControlFont {
   int OnControlMouseMove(UINT flags, CPoint pt) override;
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
+  int OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
 
  private:
   void RenderColumn(int i, int w, int h);

@@ -20,6 +20,10 @@ class CRadioButton : public CCheckButton {
   CString GetGroupName() const { return m_groupName; }
   // Unchecks every sibling radio button of this group (not this one).
   void ResetGroupCheck();
+  // The arrows check the next (Right, Down) or previous (Left, Up) radio
+  // button of the group, in reading order, wrapping, and move the focus
+  // there (CN_CHECK from the newly checked one); Space as a check box.
+  int OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
 
  protected:
   void Toggle() override;

@@ -12,6 +12,7 @@ QELT_REGISTER_CONTROL(L"CTextButton", [](MObject* p, UINT id, CRect r, const wch
 CTextButton::CTextButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled, 1),
       m_colours{m_textColor, Manager::GetSelectColor(), Manager::GetSelectColor(), Color(0xFF808080)} {
+  m_tabStop = 1;
   if (!enabled) m_input.InitState(3);
 }
 
@@ -61,6 +62,13 @@ void CTextButton::DrawControl(HDC& dc, CRect) {
     }
   }
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, m_input.State() * w, 0);
+}
+
+// --- Keys -------------------------------------------------------------------------------
+// Space and Enter click the focused button, as the mouse does.
+int CTextButton::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || !IsActivationKey(vk, modifiers)) return 0;
+  return ClickByKeyboard();
 }
 
 }  // namespace DUI

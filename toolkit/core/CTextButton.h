@@ -25,6 +25,7 @@ class CTextButton : public MControlFont {
   int OnControlMouseMove(UINT flags, CPoint pt) override;
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
+  int OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
 
  private:
   FourStateInput m_input{*this, false};

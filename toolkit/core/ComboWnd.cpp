@@ -99,8 +99,10 @@ LRESULT ComboWnd::OnKeyDown(UINT vk, UINT, UINT) {
   if (m_dismissed || m_combo == nullptr) return 0;
   switch (vk) {
     case VK_ESCAPE:
+    case VK_F1 + 3:  // F4, which opened it
       m_combo->CloseDropDown();
       break;
+    case VK_SPACE:
     case VK_RETURN:
       if (GetHotIndex() >= 0) {
         PostMessageW(kPickMessage, WPARAM(GetHotIndex()), 0);
@@ -111,6 +113,15 @@ LRESULT ComboWnd::OnKeyDown(UINT vk, UINT, UINT) {
     case VK_UP:
     case VK_DOWN:
       MoveHot(vk == VK_DOWN ? 1 : -1);
+      break;
+    case VK_HOME:
+    case VK_END:
+      MoveHot(vk == VK_END ? m_list->GetItemCount() : -m_list->GetItemCount());
+      break;
+    case VK_PRIOR:
+    case VK_NEXT:
+      // A page: the rows in view less one.
+      MoveHot((vk == VK_NEXT ? 1 : -1) * (MComboBox::kVisibleRows - 1));
       break;
     default:
       break;

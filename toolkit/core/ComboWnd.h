@@ -44,7 +44,8 @@ class ComboWnd : public MDialog {
   LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnNcActivate(int active) override;
-  // Up and Down move the highlight, Enter picks it, Escape closes.
+  // Up, Down, Home, End, Page Up and Page Down move the highlight, Enter
+  // and Space pick it, Escape and F4 close.
   LRESULT OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
   void PostNcDestroy() override;
 

@@ -85,6 +85,7 @@ struct Walk {
     e.state = ControlTreeDump::StateOf(*control);
     e.text = ControlTreeDump::TextOf(*control);
     e.clipped = control->IsTextClipped() ? 1 : 0;
+    e.focused = control->IsFocusControl();
     e.tip = control->GetHoverTip();
     const bool shown = e.shown != 0;
     const CString path = e.path;
@@ -187,6 +188,7 @@ CString ControlTreeDump::FormatLine(const ControlTreeEntry& e) {
   AppendNumber(line, L"shown", e.shown);
   AppendNumber(line, L"enabled", e.enabled);
   if (e.clipped) AppendNumber(line, L"clipped", 1);
+  if (e.focused) line += L" focused";
   line += L" state=" + (e.state.empty() ? CString(L"-") : e.state);
   if (!e.tip.empty()) line += L" tip=" + Quote(e.tip);
   line += L" text=" + Quote(e.text);

@@ -44,6 +44,7 @@ struct ControlTreeEntry {
   CString state;          // "checked", "unchecked", "selected:N"; empty when none
   CString text;           // title or edit text
   int clipped = 0;        // a text of the control was drawn cut at its last paint
+  int focused = 0;        // the control has the window's keyboard focus
   CString tip;            // what hovering shows (own tooltip and the cut texts)
 };
 
@@ -55,7 +56,8 @@ class ControlTreeDump {
   //   id=41 class=MPanel path=40/41 pos=110,120 size=200x100 visible=1 shown=1 enabled=1 state=- text=""
   // with " name=N" after the class when the registered name differs and
   // " area=1" for areas. Texts are quoted with \" \\ \n \t \xNN escapes.
-  // A control that drew a text cut adds " clipped=1" after enabled, and a
+  // The control with the keyboard focus adds " focused" after enabled (and
+  // clipped). A control that drew a text cut adds " clipped=1" after enabled, and a
   // control with a tooltip (its own, or the full texts it cut) adds
   // " tip=\"...\"" before the text.
   static CString FormatLine(const ControlTreeEntry& entry);

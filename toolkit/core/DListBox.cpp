@@ -25,7 +25,10 @@ constexpr int kTextPadding = 12;
 DListBox::DListBox(MObject* parent, UINT id, CRect rect, int visible)
     : MPanel(parent, id, rect, visible),
       m_hoverColor(Manager::m_select_color),
-      m_selectColor(Manager::m_select_color) {}
+      m_selectColor(Manager::m_select_color) {
+  // Takes the keyboard focus with Tab.
+  m_tabStop = 1;
+}
 
 DListBox::~DListBox() = default;
 
@@ -429,6 +432,33 @@ void DListBox::DrawControl(HDC& dc, CRect) {
   }
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);
   if (m_editor && m_editor->IsOpen()) m_editor->Draw(dc);
+}
+
+// --- Keys --------------------------------------------------------------------------------------
+
+int DListBox::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || (m_editor && m_editor->IsOpen())) return 0;
+  const int count = GetItemCount();
+  // A point on the row away from its edit icon, in content coordinates.
+  auto rowPoint = [this](int index) {
+    const CRect row = GetItemRect(index);
+    return CPoint(row.left + std::min(8, row.Width() / 2), row.top + row.Height() / 2);
+  };
+  if (IsActivationKey(vk, modifiers)) {
+    if (m_selected < 0 || m_selected >= count) return count > 0 ? 1 : 0;
+    EnsureVisible(GetItemRect(m_selected));
+    if (vk == VK_RETURN && m_dblClk && !m_keysSelectOnly) {
+      OnControlLButtonDblClk(0, rowPoint(m_selected));
+      return 1;
+    }
+    return ClickByKeyboardAt(rowPoint(m_selected));
+  }
+  // A page is the rows in view less one, which stays in view for context.
+  const int target = ListKeyTarget(vk, modifiers, m_selected, count, m_rect.Height() / std::max(1, m_itemHeight) - 1);
+  if (target < 0) return 0;
+  if (m_keysSelectOnly) return Select(target, true) >= 0 ? 1 : 1;
+  EnsureVisible(GetItemRect(target));
+  return ClickByKeyboardAt(rowPoint(target));
 }
 
 }  // namespace DUI

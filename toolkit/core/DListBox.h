@@ -128,6 +128,14 @@ class DListBox : public MPanel {
   int OnControlRButtonDown(UINT flags, CPoint pt) override;
   int OnControlRButtonUp(UINT flags, CPoint pt) override;
   int OnControlScroll(int kind, UINT down, CPoint pt) override;
+  // Keys: Up, Down, Home, End, Page Up and Page Down select a row and bring
+  // it into view, as a click on it does (CN_CLICK); Space clicks the
+  // selected row again, Enter double-clicks it (a list without a double
+  // click of its own takes it as a click).
+  int OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
+  // For a list whose click picks and closes (a pop-up's list): the moving
+  // keys only select and show the row, and Enter and Space click it.
+  void SetKeysSelectOnly(int selectOnly) { m_keysSelectOnly = selectOnly; }
   LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
 
  protected:
@@ -156,6 +164,7 @@ class DListBox : public MPanel {
   int m_editIndex = -1;
   CPoint m_lastWindowPoint{-1, -1};
   std::unique_ptr<TextEditor> m_editor;
+  int m_keysSelectOnly = 0;
 };
 
 }  // namespace DUI

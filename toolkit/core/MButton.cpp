@@ -11,6 +11,7 @@ QELT_REGISTER_CONTROL(L"MButton", [](MObject* p, UINT id, CRect r, const wchar_t
 
 MButton::MButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled, 1) {
+  m_tabStop = 1;
   if (!enabled) m_input.InitState(3);
 }
 
@@ -116,6 +117,13 @@ void MButton::DrawControl(HDC& dc, CRect) {
     }
   }
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, DisplayColumn() * w, 0);
+}
+
+// --- Keys -------------------------------------------------------------------------------
+// Space and Enter click the focused button, as the mouse does.
+int MButton::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || !IsActivationKey(vk, modifiers)) return 0;
+  return ClickByKeyboard();
 }
 
 }  // namespace DUI

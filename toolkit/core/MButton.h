@@ -40,6 +40,7 @@ class MButton : public MControlFont {
   int OnControlMouseMove(UINT flags, CPoint pt) override;
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
+  int OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
 
   static constexpr int kColumns = 4;
 

@@ -23,6 +23,7 @@ constexpr int kFaceStates = 4;  // normal, hover, pressed, disabled
 
 MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, nullptr, visible, enabled, 1) {
+  m_tabStop = 1;
   m_hAlign = 1;
 }
 
@@ -361,6 +362,25 @@ void MComboBox::DrawControl(HDC& dc, CRect) {
   }
   const int column = m_enabled ? std::clamp(m_state, 0, 2) : 3;
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, column * w, 0);
+}
+
+// --- 6. Keys ----------------------------------------------------------------------------------------------
+
+int MComboBox::SetControlFocus(int focus) {
+  if (!focus) CloseDropDown();
+  return MControlFont::SetControlFocus(focus);
+}
+
+int MComboBox::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || m_dropDown != nullptr) return 0;
+  constexpr UINT kF4 = VK_F1 + 3;
+  constexpr UINT kAlt = 18;
+  if ((modifiers == kAlt && vk == VK_DOWN) || (modifiers == 0 && (vk == kF4 || vk == VK_RETURN || vk == VK_SPACE))) {
+    OpenDropDown();
+    return 1;
+  }
+  // Closed, the arrows leave the choice alone: a choice is made in the list.
+  return 0;
 }
 
 }  // namespace DUI

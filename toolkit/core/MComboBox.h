@@ -125,6 +125,12 @@ class MComboBox : public MControlFont {
   int OnControlMouseMove(UINT flags, CPoint pt) override;
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
+  // Keys: Alt+Down, F4, Enter and Space open the list. The open list's
+  // window takes the keys itself (ComboWnd::OnKeyDown); the combo keeps
+  // the window's focus, so it has it again when the list closes.
+  int OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
+  // Losing the focus (Tab away) closes an open list.
+  int SetControlFocus(int focus) override;
   // The drop-down's reports: a pick (CN_CLICK with lParam kPickTag) and
   // its dismissal (kDropDownClosed).
   LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;

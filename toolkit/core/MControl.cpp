@@ -1,5 +1,6 @@
 #include "toolkit/core/MControl.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "toolkit/core/MRender.h"
@@ -116,8 +117,12 @@ void MControl::SetVisible(int show, int update) {
   SetControlVisible(show);
   // Also when hiding: what lay beneath must be painted again.
   if (update && m_parent != nullptr) m_parent->OnControlUpdate(m_rect, 1, this);
-  // A tip of this control or of one inside it goes with it.
-  if (!show && m_manager != nullptr) m_manager->CheckTooltipControl();
+  // A tip of this control or of one inside it goes with it, and so does
+  // the keyboard focus.
+  if (!show && m_manager != nullptr) {
+    m_manager->CheckTooltipControl();
+    m_manager->CheckFocusControl();
+  }
 }
 
 int MControl::IsParentVisible() const {
@@ -134,7 +139,102 @@ void MControl::SetEnabled(int enabled) {
   if ((enabled != 0) == (m_enabled != 0)) return;
   SetControlEnabled(enabled);
   if (m_visible && m_parent != nullptr) m_parent->OnControlUpdate(m_rect, 1, this);
-  if (m_manager != nullptr) m_manager->CheckTooltipControl();
+  if (m_manager != nullptr) {
+    m_manager->CheckTooltipControl();
+    if (!enabled) m_manager->CheckFocusControl();
+  }
+}
+
+bool MControl::IsShownAndEnabled() const {
+  for (const MControl* c = this; c != nullptr; c = dynamic_cast<const MControl*>(c->m_parent)) {
+    if (!c->m_visible || !c->m_enabled) return false;
+  }
+  return true;
+}
+
+bool MControl::CanTakeFocus() const { return m_tabStop && m_mouseResponse && IsShownAndEnabled(); }
+
+int MControl::ArrowStep(UINT vk, UINT modifiers) {
+  if (modifiers != 0) return 0;
+  if (vk == VK_LEFT || vk == VK_UP) return -1;
+  if (vk == VK_RIGHT || vk == VK_DOWN) return 1;
+  return 0;
+}
+
+int MControl::ListKeyTarget(UINT vk, UINT modifiers, int current, int count, int page) {
+  if (modifiers != 0 || count <= 0) return -1;
+  page = std::max(1, page);
+  const int last = count - 1;
+  switch (vk) {
+    case VK_UP: return current < 0 ? 0 : std::max(0, current - 1);
+    case VK_DOWN: return current < 0 ? 0 : std::min(last, current + 1);
+    case VK_HOME: return 0;
+    case VK_END: return last;
+    case VK_PRIOR: return current < 0 ? 0 : std::max(0, current - page);
+    case VK_NEXT: return current < 0 ? 0 : std::min(last, current + page);
+    default: return -1;
+  }
+}
+
+int MControl::SliderKeyTarget(UINT vk, UINT modifiers, int position, int range) {
+  if (modifiers != 0 || range < 0) return -1;
+  const int page = std::max(1, range / 10);
+  int target;
+  switch (vk) {
+    case VK_RIGHT: case VK_UP: target = position + 1; break;
+    case VK_LEFT: case VK_DOWN: target = position - 1; break;
+    case VK_PRIOR: target = position + page; break;
+    case VK_NEXT: target = position - page; break;
+    case VK_HOME: target = 0; break;
+    case VK_END: target = range; break;
+    default: return -1;
+  }
+  return std::clamp(target, 0, range);
+}
+
+int MControl::ClickByKeyboard() { return ClickByKeyboardAt(m_rect.CenterPoint()); }
+
+int MControl::ClickByKeyboardAt(CPoint pt) {
+  // The click may end this control (a button that closes its page).
+  const WeakRef<MControl> self(this);
+  m_pressedInside = 1;
+  OnControlLButtonDown(0, pt);
+  if (self.Get() == nullptr) return 1;
+  m_pressedInside = 0;
+  OnControlLButtonUp(0, pt);
+  if (self.Get() == nullptr) return 1;
+  // The pointer is not there: the control leaves its hover look.
+  OnControlMouseMove(0, CPoint(-30000, -30000));
+  return 1;
+}
+
+void MControl::SortTabOrder(std::vector<MControl*>& controls) {
+  std::stable_sort(controls.begin(), controls.end(), [](const MControl* a, const MControl* b) {
+    if (a->m_tabOrder != b->m_tabOrder) return a->m_tabOrder < b->m_tabOrder;
+    return a->m_rect.top < b->m_rect.top;
+  });
+  // Rows within each rank: a control that starts above the middle of the
+  // row's first control (the middle of the lower of the two, so that a
+  // tall neighbour does not swallow the rows beside it) reads left to right
+  // beside it.
+  size_t start = 0;
+  while (start < controls.size()) {
+    const MControl* first = controls[start];
+    size_t end = start + 1;
+    auto inRow = [first](const MControl* c) {
+      const int half = std::max(1, int(std::min(first->m_rect.Height(), c->m_rect.Height())) / 2);
+      return c->m_tabOrder == first->m_tabOrder && c->m_rect.top < first->m_rect.top + half;
+    };
+    while (end < controls.size() && inRow(controls[end])) ++end;
+    std::stable_sort(controls.begin() + std::ptrdiff_t(start), controls.begin() + std::ptrdiff_t(end),
+                     [](const MControl* a, const MControl* b) { return a->m_rect.left < b->m_rect.left; });
+    start = end;
+  }
+}
+
+bool MControl::GetTabChildren(std::vector<MControl*>& out) {
+  out = m_controls;
+  return true;
 }
 
 int MControl::IsFocusControl() const {
@@ -332,9 +432,6 @@ MControl* MControl::RoutePress(CPoint incoming, CPoint pt) {
 
 void MControl::TakeFocus() {
   if (m_manager == nullptr) return;
-  MControl* focus = m_manager->GetFocusControl();
-  if (focus != nullptr && focus != this) focus->SetControlFocus(0);
-  SetControlFocus(1);
   m_manager->SetFocusControl(this);
 }
 

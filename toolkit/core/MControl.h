@@ -73,6 +73,40 @@ class MControl : public MObject {
   int IsRunTimer() const { return m_runTimer; }
   void SetTabStop(int tabStop) { m_tabStop = tabStop; }
   int IsTabStop() const { return m_tabStop; }
+  // The place among its siblings in the Tab order: a lower rank comes
+  // first; siblings of one rank follow in reading order.
+  void SetTabOrder(int rank) { m_tabOrder = rank; }
+  int GetTabOrder() const { return m_tabOrder; }
+  // Whether the keyboard may give this control the focus now: a tab stop,
+  // visible and enabled, and every parent visible and enabled.
+  bool CanTakeFocus() const;
+  // Whether this control and every parent are visible and enabled.
+  bool IsShownAndEnabled() const;
+  // What a key does to a control that acts on a click: the left button
+  // pressed and released in its middle through its own hooks, so that the
+  // keyboard sends the notifications the mouse sends. Returns 1.
+  int ClickByKeyboard();
+  int ClickByKeyboardAt(CPoint pt);
+  // Keyboard activation: Space or Enter without a modifier.
+  static bool IsActivationKey(UINT vk, UINT modifiers) {
+    return modifiers == 0 && (vk == VK_SPACE || vk == VK_RETURN);
+  }
+  // The moves of the arrow keys, -1 back (Left, Up), +1 on (Right, Down),
+  // 0 for any other key or with a modifier held.
+  static int ArrowStep(UINT vk, UINT modifiers);
+  // The row a list key leads to from current (-1: none yet) among count
+  // rows, page rows a page: Up, Down, Home, End, Page Up, Page Down;
+  // -1 for any other key or with a modifier held.
+  static int ListKeyTarget(UINT vk, UINT modifiers, int current, int count, int page);
+  // The position a slider key leads to from position in 0..range: Right and
+  // Up one step on, Left and Down one back, Page Up and Page Down a tenth
+  // of the range (at least one step), Home and End the ends; -1 for any
+  // other key or with a modifier held.
+  static int SliderKeyTarget(UINT vk, UINT modifiers, int position, int range);
+  // Sorts controls by rank, then in reading order: top to bottom by rows
+  // (a control whose middle lies within the first one's height of a row
+  // belongs to it), left to right within a row.
+  static void SortTabOrder(std::vector<MControl*>& controls);
   void SetRresponse(int response) { m_mouseResponse = response; }
   int GetRresponse() const { return m_mouseResponse; }
   int GetDblClk() const { return m_dblClk; }
@@ -185,6 +219,10 @@ class MControl : public MObject {
   // "selected:N"); empty when it has none or the dump knows the class
   // itself (ControlTreeDump). Controls built on the core override it.
   virtual CString GetInspectState() { return CString(); }
+  // The children Tab visits. Answers true when they are to be put in
+  // reading order (SortTabOrder, the default: the interactive children), false
+  // when a control gives them in an order of its own.
+  virtual bool GetTabChildren(std::vector<MControl*>& out);
 
  protected:
   // Runs f on each child of v until f returns false; positions are checked
@@ -213,6 +251,7 @@ class MControl : public MObject {
   int m_dragSource = 0;
   int m_mouseResponse = 0;
   int m_tabStop = 0;
+  int m_tabOrder = 0;
   int m_dblClk = 0;
   int m_pressedInside = 0;
   int m_keyDown = 0;

@@ -95,6 +95,14 @@ LRESULT MDialog::OnRButtonDown(UINT, CPoint) { return 0; }
 LRESULT MDialog::OnRButtonUp(UINT, CPoint) { return 0; }
 LRESULT MDialog::OnRButtonDblClk(UINT, CPoint) { return 0; }
 LRESULT MDialog::OnKeyDown(UINT, UINT, UINT) { return 0; }
+
+int MDialog::OnUnhandledKey(UINT vk, UINT modifiers) {
+  if (vk == VK_ESCAPE && modifiers == 0 && m_escapeCloses) {
+    DoCancel();
+    return 1;
+  }
+  return 0;
+}
 LRESULT MDialog::OnNcHitTest(CPoint) { return 0; }
 LRESULT MDialog::OnGetMinMaxInfo(MINMAXINFO*) { return 0; }
 LRESULT MDialog::OnNcCalcSize(int, void*) { return 0; }
@@ -120,13 +128,7 @@ MControl* MDialog::CreateArea(const wchar_t* className, UINT id, CRect rect, con
   return m_manager.CreateControl(0, this, className, id, rect, title, visible, enabled);
 }
 
-void MDialog::SetFocusControl(MControl* control) {
-  MControl* old = m_manager.GetFocusControl();
-  if (old == control) return;
-  if (old != nullptr) old->SetControlFocus(0);
-  if (control != nullptr) control->SetControlFocus(1);
-  m_manager.SetFocusControl(control);
-}
+void MDialog::SetFocusControl(MControl* control) { m_manager.SetFocusControl(control); }
 
 // --- Closing ----------------------------------------------------------------------------------------
 

@@ -50,6 +50,11 @@ class MDialog : public MWindow, public MObject {
   virtual LRESULT OnRButtonUp(UINT flags, CPoint pt);
   virtual LRESULT OnRButtonDblClk(UINT flags, CPoint pt);
   virtual LRESULT OnKeyDown(UINT vk, UINT repeat, UINT flags);
+  // A key that no control took. Escape closes the dialog as its Cancel
+  // does (DoCancel) when it has said so with SetEscapeCloses; returns 1
+  // when the key did something.
+  virtual int OnUnhandledKey(UINT vk, UINT modifiers);
+  void SetEscapeCloses(int closes) { m_escapeCloses = closes; }
   virtual LRESULT OnNcHitTest(CPoint pt);
   virtual LRESULT OnGetMinMaxInfo(MINMAXINFO* info);
   virtual LRESULT OnNcCalcSize(int calcValid, void* params);
@@ -103,6 +108,7 @@ class MDialog : public MWindow, public MObject {
   COLORREF m_transparentColor = 0xFFFFFF;
   BYTE m_alpha = 255;
   CRect m_clientRect;
+  int m_escapeCloses = 0;
 };
 
 }  // namespace DUI

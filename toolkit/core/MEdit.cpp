@@ -25,6 +25,7 @@ QELT_REGISTER_CONTROL(L"MEditEx", MakeEdit)
 
 MEdit::MEdit(MObject* parent, UINT id, CRect rect, const wchar_t* hint, int visible, int enabled)
     : MControlFont(parent, id, rect, nullptr, visible, enabled, 1), m_hint(hint != nullptr ? hint : L"") {
+  m_tabStop = 1;
   m_cursor = IDC_IBEAM;
 }
 
@@ -286,8 +287,11 @@ int MEdit::OnControlLButtonUp(UINT, CPoint pt) {
   return inside ? 1 : 0;
 }
 
-int MEdit::OnControlKeyDown(UINT vk, UINT, UINT) {
-  if (vk != VK_SPACE || !m_enabled || !IsFocusControl() || IsEditFocused()) return 0;
+int MEdit::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || IsEditFocused()) return 0;
+  // Enter opens the editor, as a press on the text does.
+  if (vk == VK_RETURN && modifiers == 0) return OpenEditor() ? 1 : 0;
+  if (vk != VK_SPACE) return 0;
   SendMessageW(CN_PRESS, 0, 0);
   SendMessageW(CN_CLICK, 0, 0);
   return 1;

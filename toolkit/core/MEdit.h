@@ -5,7 +5,8 @@
 // opens, CN_EDITCHANGE (26) on every change of the text by the user,
 // CN_EDITEND (29) when it closes; CN_EDITBUTTON (31) for a click on the
 // icon, CN_CLICK (2) for a completed click, CN_PRESS then CN_CLICK for
-// Space while the field has the focus and no editor is open.
+// Space while the field has the focus and no editor is open; Enter then
+// opens the editor as a press does.
 //
 // MRichEdit and MEditEx are built as MEdit variants.
 

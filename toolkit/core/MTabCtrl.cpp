@@ -21,6 +21,7 @@ constexpr int kSecondLineHeight = 16;
 
 MTabCtrl::MTabCtrl(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, nullptr, visible, enabled, 1) {
+  m_tabStop = 1;
   m_hAlign = 1;
 }
 
@@ -382,6 +383,31 @@ void MTabCtrl::DrawControl(HDC& dc, CRect) {
     }
   }
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);
+}
+
+// --- Keys -----------------------------------------------------------------------------------
+
+int MTabCtrl::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || modifiers != 0) return 0;
+  const int count = GetItemCount();
+  std::vector<int> shown;
+  for (int i = 0; i < count; ++i) {
+    if (m_items[size_t(i)].visible) shown.push_back(i);
+  }
+  if (shown.empty()) return 0;
+  int target = -1;
+  if (vk == VK_HOME) target = shown.front();
+  else if (vk == VK_END) target = shown.back();
+  else if (const int step = ArrowStep(vk, modifiers); step != 0) {
+    size_t at = 0;
+    while (at < shown.size() && shown[at] != m_selected) ++at;
+    if (at == shown.size()) target = shown.front();
+    else target = shown[(at + shown.size() + size_t(step + int(shown.size()))) % shown.size()];
+  } else {
+    return 0;
+  }
+  if (target != m_selected) SetSelectItem(target);
+  return 1;
 }
 
 }  // namespace DUI

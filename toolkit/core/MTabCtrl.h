@@ -98,6 +98,9 @@ class MTabCtrl : public MControlFont {
   int OnControlMouseMove(UINT flags, CPoint pt) override;
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
+  // The arrows select the previous or next shown tab (as a click on it),
+  // Home and End the first and the last.
+  int OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
   // "selected:N" and, for every laid-out tab, ";tabID=dx,dy,WxH": where the
   // tab sits relative to the control's own corner, so that a script driving
   // the real window can click a tab by its id.

@@ -34,10 +34,12 @@ QELT_REGISTER_CONTROL(L"MSpinButton", MakeNumberEdit)
 QELT_REGISTER_CONTROL(L"CSpinButton", MakeNumberEdit)
 
 NumberEdit::NumberEdit(MObject* parent, UINT id, CRect rect, int visible) : MPanel(parent, id, rect, visible) {
+  m_tabStop = 1;
   m_title = L"0";
   m_hAlign = 1;
-  AttachControl(new CImageButton(this, kIncreaseId, CRect(), nullptr, 1, 1), 1);
-  AttachControl(new CImageButton(this, kDecreaseId, CRect(), nullptr, 1, 1), 1);
+  // The field takes the focus; its arrow buttons are the mouse's way to
+  // what Up and Down do.
+  for (UINT id : {kIncreaseId, kDecreaseId}) AttachControl(new CImageButton(this, id, CRect(), nullptr, 1, 1), 1)->SetTabStop(0);
   LayoutButtons();
 }
 
@@ -206,8 +208,17 @@ int NumberEdit::OnControlLButtonDown(UINT, CPoint pt) {
   return 1;
 }
 
-int NumberEdit::OnControlKeyDown(UINT vk, UINT, UINT) {
-  if (vk != VK_SPACE || !m_enabled || !IsFocusControl() || IsEditFocused()) return 0;
+// Up and Down step the value as the arrow buttons do (their click, so the
+// same notifications follow); Enter opens the editor as a press on the text
+// does; Space presses and clicks.
+int NumberEdit::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
+  if (!m_enabled || !IsFocusControl() || IsEditFocused() || modifiers != 0) return 0;
+  if (vk == VK_UP || vk == VK_DOWN) {
+    if (MControl* button = GetControl(vk == VK_UP ? kIncreaseId : kDecreaseId)) button->ClickByKeyboard();
+    return 1;
+  }
+  if (vk == VK_RETURN) return OpenEditor() ? 1 : 0;
+  if (vk != VK_SPACE) return 0;
   SendMessageW(CN_PRESS, 0, 0);
   SendMessageW(CN_CLICK, 0, 0);
   return 1;

@@ -87,7 +87,8 @@ void PaintManager::DestroyData() {
   m_tooltipOwner = 0;
   ClearAllControls();
   m_hover = nullptr;
-  m_focus = nullptr;
+  m_focus.Reset(nullptr);
+  m_ringDrawn = CRect();
   m_bkImage.reset();
   ClearImgResInfo();
   ClearTempFont();
@@ -197,7 +198,11 @@ void PaintManager::ForgetControl(MControl* control) {
   if (m_editor != nullptr && m_editor->GetHost() == control) m_editor->Detach();
   if (m_tooltipControl == control) ClearTooltip();
   if (m_hover == control) m_hover = nullptr;
-  if (m_focus == control) m_focus = nullptr;
+  if (m_focus.Get() == control) {
+    // The control is going: no focus calls on it, but its ring goes too.
+    m_focus.Reset(nullptr);
+    UpdateFocusRing();
+  }
   std::erase(m_clients, control);
   {
     std::lock_guard guard(m_noticeLock);
@@ -283,36 +288,194 @@ int PaintManager::PostMessageW(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // --- 4. Focus, hover and tooltip --------------------------------------------------------------------
 
-void PaintManager::SetFocusControl(MControl* control) { m_focus = control; }
+void PaintManager::SetFocusControl(MControl* control) {
+  MControl* old = m_focus.Get();
+  if (old == control) return;
+  // The new focus is set before the old control hears of its loss, so that
+  // a control asking IsFocusControl while it lets go already answers no.
+  m_focus.Reset(control);
+  if (old != nullptr) old->SetControlFocus(0);
+  // A handler of the loss may have moved the focus on already.
+  if (control != nullptr && m_focus.Get() == control) control->SetControlFocus(1);
+  UpdateFocusRing();
+}
+
+namespace {
+
+void CollectFocusable(MControl* control, std::vector<MControl*>& out);
+
+// The shown controls of the list that hold something focusable, each with
+// what it holds, in the list's tab order. Controls holding nothing (a
+// page-sized backdrop) take no part in the reading order of the others.
+void CollectList(std::vector<MControl*> list, bool readingOrder, std::vector<MControl*>& out) {
+  std::vector<std::pair<MControl*, std::vector<MControl*>>> holders;
+  for (MControl* c : list) {
+    std::vector<MControl*> inside;
+    CollectFocusable(c, inside);
+    if (!inside.empty()) holders.push_back({c, std::move(inside)});
+  }
+  std::vector<MControl*> order;
+  for (auto& h : holders) order.push_back(h.first);
+  if (readingOrder) MControl::SortTabOrder(order);
+  for (MControl* c : order) {
+    for (auto& h : holders) {
+      if (h.first == c) out.insert(out.end(), h.second.begin(), h.second.end());
+    }
+  }
+}
+
+void CollectFocusable(MControl* control, std::vector<MControl*>& out) {
+  if (control == nullptr || !control->IsVisible() || !control->IsEnabled()) return;
+  if (control->IsTabStop() && control->GetRresponse()) out.push_back(control);
+  std::vector<MControl*> children;
+  const bool readingOrder = control->GetTabChildren(children);
+  CollectList(std::move(children), readingOrder, out);
+}
+
+}  // namespace
+
+std::vector<MControl*> PaintManager::GetFocusOrder() {
+  std::vector<MControl*> order;
+  CollectList(m_controls, true, order);
+  return order;
+}
 
 MControl* PaintManager::GetNextFocusableControl() {
-  auto focusable = [](MControl* c) { return c->IsVisible() && c->IsEnabled() && c->IsTabStop(); };
-  size_t start = 0;
-  for (size_t i = 0; i < m_controls.size(); ++i) {
-    if (m_controls[i] == m_focus) start = i + 1;
+  const std::vector<MControl*> order = GetFocusOrder();
+  if (order.empty()) return nullptr;
+  MControl* focus = m_focus.Get();
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == focus) return order[(i + 1) % order.size()];
   }
-  for (size_t i = start; i < m_controls.size(); ++i) {
-    if (focusable(m_controls[i])) return m_controls[i];
+  // A focus that is not in the order (a control without a tab stop took a
+  // click, or the focus was dropped): the first that follows it in the
+  // tree, else the first of all.
+  if (focus != nullptr) {
+    const CRect at = WindowRectOf(focus);
+    for (MControl* c : order) {
+      const CRect r = WindowRectOf(c);
+      if (r.top > at.top || (r.top == at.top && r.left > at.left)) return c;
+    }
   }
-  for (MControl* c : m_controls) {
-    if (focusable(c)) return c;
-  }
-  return nullptr;
+  return order.front();
 }
 
 MControl* PaintManager::GetPrevFocusableControl() {
-  auto focusable = [](MControl* c) { return c->IsVisible() && c->IsEnabled() && c->IsTabStop(); };
-  std::ptrdiff_t start = std::ptrdiff_t(m_controls.size()) - 1;
-  for (size_t i = 0; i < m_controls.size(); ++i) {
-    if (m_controls[i] == m_focus) start = std::ptrdiff_t(i) - 1;
+  const std::vector<MControl*> order = GetFocusOrder();
+  if (order.empty()) return nullptr;
+  MControl* focus = m_focus.Get();
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == focus) return order[(i + order.size() - 1) % order.size()];
   }
-  for (std::ptrdiff_t i = start; i >= 0; --i) {
-    if (focusable(m_controls[size_t(i)])) return m_controls[size_t(i)];
+  return order.back();
+}
+
+int PaintManager::MoveFocus(bool forward) {
+  MControl* next = forward ? GetNextFocusableControl() : GetPrevFocusableControl();
+  if (next == nullptr) return 0;
+  const bool moved = next != m_focus.Get();
+  SetKeyboardFocus(next);
+  return moved || m_focusRing ? 1 : 0;
+}
+
+void PaintManager::SetKeyboardFocus(MControl* control) {
+  if (m_editor != nullptr && control != m_focus.Get()) m_editor->Close();
+  // Scrolled panels above the control bring it into view.
+  if (control != nullptr) {
+    MControl* child = control;
+    for (MObject* p = control->GetParantObject(); p != nullptr;) {
+      auto* parent = dynamic_cast<MControl*>(p);
+      if (parent == nullptr) break;
+      if (auto* panel = dynamic_cast<MPanel*>(parent); panel != nullptr && panel->IsScrolling()) {
+        panel->EnsureVisible(child->GetRect());
+      }
+      child = parent;
+      p = parent->GetParantObject();
+    }
   }
-  for (std::ptrdiff_t i = std::ptrdiff_t(m_controls.size()) - 1; i >= 0; --i) {
-    if (focusable(m_controls[size_t(i)])) return m_controls[size_t(i)];
+  m_focusRing = control != nullptr;
+  SetFocusControl(control);
+  UpdateFocusRing();
+}
+
+void PaintManager::CheckFocusControl() {
+  if (!IsWindowThread()) return;
+  MControl* focus = m_focus.Get();
+  if (focus != nullptr && !focus->IsShownAndEnabled()) SetFocusControl(nullptr);
+}
+
+void PaintManager::ShowFocusRing(bool show) {
+  if (m_focusRing == show) return;
+  m_focusRing = show;
+  UpdateFocusRing();
+}
+
+CRect PaintManager::WindowRectOf(MControl* control, CRect* visible) {
+  if (control == nullptr) return CRect();
+  CRect rect = control->GetRect();
+  CRect view(-100000, -100000, 100000, 100000);
+  // Each scrolled panel above moves what it holds by its offset and shows
+  // only what lies inside it.
+  for (MObject* p = control->GetParantObject(); p != nullptr;) {
+    auto* parent = dynamic_cast<MControl*>(p);
+    if (parent == nullptr) break;
+    if (auto* panel = dynamic_cast<MPanel*>(parent)) {
+      const CPoint offset = panel->GetScrollOffset();
+      rect.OffsetRect(-offset.x, -offset.y);
+      view.OffsetRect(-offset.x, -offset.y);
+    }
+    view = view & parent->GetRect();
+    p = parent->GetParantObject();
   }
-  return nullptr;
+  if (visible != nullptr) *visible = view;
+  return rect;
+}
+
+// The ring stands 3 pixels outside the control, 2 wide; it is drawn after
+// every control, over them, and never into a control's cache.
+namespace {
+constexpr int kRingGap = 3;
+constexpr float kRingWidth = 2.0f;
+}  // namespace
+
+CRect PaintManager::GetFocusRingRect() {
+  MControl* focus = m_focus.Get();
+  if (!m_focusRing || focus == nullptr || !focus->IsShownAndEnabled()) return CRect();
+  CRect view;
+  CRect ring = WindowRectOf(focus, &view);
+  ring.InflateRect(kRingGap, kRingGap);
+  // Clipped to the panels that show it, with room for the ring's width.
+  view.InflateRect(kRingGap, kRingGap);
+  ring = ring & view;
+  return ring.IsRectEmpty() ? CRect() : ring;
+}
+
+void PaintManager::UpdateFocusRing() {
+  if (!m_initialised.load() || m_hwnd == nullptr) return;
+  const CRect now = GetFocusRingRect();
+  if (now == m_ringDrawn) return;
+  CRect old = m_ringDrawn;
+  m_ringDrawn = now;
+  if (!old.IsRectEmpty()) {
+    old.InflateRect(1, 1);
+    InvalidateRect(old, 0);
+  }
+  if (!now.IsRectEmpty()) {
+    CRect r = now;
+    r.InflateRect(1, 1);
+    InvalidateRect(r, 0);
+  }
+}
+
+void PaintManager::DrawFocusRing(HDC dc, CRect clip) {
+  const CRect ring = GetFocusRingRect();
+  m_ringDrawn = ring;
+  if (ring.IsRectEmpty() || !ring.Intersects(clip)) return;
+  const float half = kRingWidth / 2.0f;
+  const Color colour = Manager::GetSelectColor();
+  const platform::RectF box{float(ring.left) + half, float(ring.top) + half, float(ring.Width()) - kRingWidth,
+                            float(ring.Height()) - kRingWidth};
+  dc->Canvas().DrawRoundRect(box, 4.0f, 4.0f, platform::Pen{colour.GetValue(), kRingWidth, {}});
 }
 
 void PaintManager::SetTooltip(const wchar_t* text, CRect) {
@@ -792,16 +955,7 @@ int PaintManager::PreTranslateMessage(MSG* msg) {
   if (msg == nullptr) return 0;
   if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam == VK_TAB) {
     const UINT mods = GetModifierCode();
-    MControl* next = nullptr;
-    if (mods == 0) next = GetNextFocusableControl();
-    else if (mods == 16) next = GetPrevFocusableControl();
-    if (next != nullptr && next != m_focus) {
-      if (m_editor != nullptr) m_editor->Close();
-      if (m_focus != nullptr) m_focus->SetControlFocus(0);
-      next->SetControlFocus(1);
-      m_focus = next;
-      return 1;
-    }
+    if (mods == 0 || mods == 16) return MoveFocus(mods == 0);
   }
   return 0;
 }
@@ -812,6 +966,8 @@ LRESULT PaintManager::OnControlUpdate(CRect rect, int redraw, MControl* control)
   // the multimedia timer's thread leave that to the window's thread.
   if (IsWindowThread() && m_editor != nullptr) m_editor->CheckHostShowing();
   CheckTooltipControl();
+  // The ring follows its control when that moves or scrolls.
+  if (IsWindowThread() && m_focus.Get() != nullptr) UpdateFocusRing();
   if (!m_initialised.load()) return 0;
   CRect region = rect;
   bool met = false;
@@ -986,16 +1142,23 @@ bool PaintManager::PressHover(UINT flags, CPoint pt, bool right) {
   // activated, which forgets the hover control): find the control under the
   // point as a move would.
   if (m_hover == nullptr || !m_hover->IsVisible() || !m_hover->PtInRect(pt)) OnMouseMove(flags, pt);
-  if (m_focus != m_hover) {
-    if (m_focus != nullptr) m_focus->SetControlFocus(0);
-    m_focus = nullptr;
+  // A press leaves the focus where it lands (the control that takes it,
+  // MControl::TakeFocus) and hides the ring; a press beside every control
+  // drops the focus.
+  ShowFocusRing(false);
+  MControl* focus = m_focus.Get();
+  bool inside = false;
+  for (MObject* p = focus; p != nullptr && m_hover != nullptr;) {
+    if (p == m_hover) inside = true;
+    auto* c = dynamic_cast<MControl*>(p);
+    p = c != nullptr ? c->GetParantObject() : nullptr;
   }
+  if (!inside) SetFocusControl(nullptr);
   if (m_hover == nullptr || !m_hover->IsVisible() || !m_hover->GetRresponse() || !m_hover->PtInRect(pt) ||
       !m_hover->OnCheckMouseResponse(flags, pt)) {
     return false;
   }
   (right ? m_rightPress : m_pressInProgress) = 1;
-  m_focus = m_hover;
   MControl* pressed = m_hover;
   const int handled = right ? pressed->OnRButtonDown(flags, pt) : pressed->OnLButtonDown(flags, pt);
   if (!m_captured && m_hover == pressed && pressed->OnCheckMouseResponse(flags, pt)) {
@@ -1104,11 +1267,27 @@ int PaintManager::OnNcActivate(int active) {
 
 int PaintManager::OnKeyDown(UINT vk, LPARAM) {
   const UINT mods = GetModifierCode();
+  // The focused control takes the key first, then the controls that hold
+  // it (a list holding a row, a page); each says in its OnControlKeyDown
+  // what it does with a key.
+  MControl* focus = m_focus.Get();
+  if (focus != nullptr && focus->IsShownAndEnabled()) {
+    for (MControl* c = focus; c != nullptr; c = dynamic_cast<MControl*>(c->GetParantObject())) {
+      if (c->OnControlKeyDown(vk, 1, mods)) {
+        // Keys that move in a control show where the focus is.
+        if (MControl::ArrowStep(vk, mods) != 0 || vk == VK_HOME || vk == VK_END || vk == VK_PRIOR || vk == VK_NEXT)
+          ShowFocusRing(true);
+        return 1;
+      }
+    }
+  }
   if (m_hover != nullptr && m_hover->OnKeyDown(vk, 1, mods)) return 1;
   // The hover control has had its turn; it does not get the key twice.
   for (size_t i = 0; i < m_controls.size(); ++i) {
-    if (m_controls[i] != m_hover && m_controls[i]->OnKeyDown(vk, 1, mods)) break;
+    if (m_controls[i] != m_hover && m_controls[i]->OnKeyDown(vk, 1, mods)) return 1;
   }
+  // Nothing took it: the window's own keys (Escape closes a dialog).
+  if (MDialog* dialog = GetMDialog()) dialog->OnUnhandledKey(vk, mods);
   return 1;
 }
 
@@ -1150,6 +1329,7 @@ void PaintManager::DrawControl(HDC dc, CRect clip) {
     for (size_t i = 0; i < m_areas.size(); ++i) m_areas[i]->Draw(dc, clip);
   }
   for (size_t i = 0; i < m_controls.size(); ++i) m_controls[i]->Draw(dc, clip);
+  DrawFocusRing(dc, clip);
 }
 
 void PaintManager::PaintInto(CRect area) {

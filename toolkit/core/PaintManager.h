@@ -132,11 +132,40 @@ class PaintManager : public CMTimer {
   int PostMessageW(UINT msg, WPARAM wParam, LPARAM lParam);
 
   // --- 4. Focus, hover and tooltip ------------------------------------------------------
+  // The keyboard focus. SetFocusControl is the one place where the focused
+  // control of the window changes: the old control gets SetControlFocus(0),
+  // the new one SetControlFocus(1), and the focus ring is drawn again. A
+  // focused control that is destroyed is seen as gone (WeakRef); one that is
+  // hidden or disabled (or whose parent is) loses the focus
+  // (CheckFocusControl).
   void SetFocusControl(MControl* control);
-  MControl* GetFocusControl() const { return m_focus; }
+  MControl* GetFocusControl() const { return m_focus.Get(); }
   MControl* GetHoverControl() const { return m_hover; }
+  // The Tab order now: every shown, enabled tab-stop control of the whole
+  // tree, depth first, siblings in reading order (MControl::SortTabOrder).
+  std::vector<MControl*> GetFocusOrder();
+  // The next and previous control of the order after the focus (wrapping);
+  // null when nothing takes the focus.
   MControl* GetNextFocusableControl();
   MControl* GetPrevFocusableControl();
+  // Moves the focus by keyboard (Tab, Shift+Tab): shows the ring and keeps
+  // the new control in view. 1 when the focus moved.
+  int MoveFocus(bool forward);
+  // Gives a control the focus as the keyboard does (with the ring).
+  void SetKeyboardFocus(MControl* control);
+  // Drops the focus when its control can no longer take it (hidden,
+  // disabled, or a parent hidden or disabled). Controls call it when they
+  // change.
+  void CheckFocusControl();
+  // The ring shows once the keyboard moved the focus; a mouse press hides
+  // it (the pressed control still takes the focus), as desktops do.
+  void ShowFocusRing(bool show);
+  bool IsFocusRingShown() const { return m_focusRing; }
+  // Where the ring is drawn (window coordinates), empty when none shows.
+  CRect GetFocusRingRect();
+  // The rectangle of a control in window coordinates (scrolled panels
+  // above it taken into account), clipped to what its parents show.
+  static CRect WindowRectOf(MControl* control, CRect* visible = nullptr);
   int IsPressInProgress() const { return m_pressInProgress; }
   void SetTooltip(const wchar_t* text, CRect rect);
   void ClearTooltip();
@@ -269,6 +298,9 @@ class PaintManager : public CMTimer {
   // window where the display cannot blend windows).
   void FillTransparentWithBackground(platform::Bitmap& bmp) const;
   void DrawControl(HDC dc, CRect clip);
+  void DrawFocusRing(HDC dc, CRect clip);
+  // Invalidates the ring's old place and its new one.
+  void UpdateFocusRing();
   MControl* MakeControl(const wchar_t* className, MObject* parent, UINT id, CRect rect, const wchar_t* title,
                         int visible, int enabled);
 
@@ -323,7 +355,9 @@ class PaintManager : public CMTimer {
   UINT m_scrollH = 0;
   COLORREF m_disabledColor = 0x808080;
   MControl* m_hover = nullptr;
-  MControl* m_focus = nullptr;
+  WeakRef<MControl> m_focus;
+  bool m_focusRing = false;
+  CRect m_ringDrawn;  // where the ring was last asked to be drawn
   UINT m_tooltipOwner = 0;
   MControl* m_tooltipControl = nullptr;
   int m_tooltipEnabled = 1;   // whether that control was enabled when its tip came up

@@ -86,7 +86,9 @@ LRESULT CUIMessageBox::OnMessage(UINT id, UINT code, WPARAM, LPARAM) {
 }
 
 int CUIMessageBox::PreTranslateMessage(MSG* msg) {
-  if (msg != nullptr && msg->hwnd == GetSafeHwnd() && msg->message == WM_KEYDOWN &&
+  // Enter on a button the keyboard focused clicks that button instead.
+  const bool onButton = msg != nullptr && msg->wParam == VK_RETURN && m_manager.GetFocusControl() != nullptr;
+  if (msg != nullptr && msg->hwnd == GetSafeHwnd() && msg->message == WM_KEYDOWN && !onButton &&
       (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE) && (m_kind == kOneButton || m_kind == kTwoButtons)) {
     // Enter is the first button; Escape the last (the only one of a
     // one-button box).

@@ -53,6 +53,9 @@ void ProfileDlg::InitUI(CRect client) {
     m_list->SetAlignment(DT_CENTER, DT_VCENTER);
     m_list->SetImage(L"img_list_bkg.png", 2);
     m_list->SetEditImage(L"img_list_edit.png", 2);
+    // A click on a row picks it and closes: the arrows only move the
+    // selection, Enter picks it.
+    m_list->SetKeysSelectOnly(1);
   }
   m_import = static_cast<MButton*>(CreateControl(L"MButton", kImportId, CRect(), shell::GetText(kTextImport).c_str(), 1, 1));
   m_export = static_cast<MButton*>(CreateControl(L"MButton", kExportId, CRect(), shell::GetText(kTextExport).c_str(), 1, 1));
@@ -67,6 +70,10 @@ void ProfileDlg::InitUI(CRect client) {
   }
   UISize(client);
   FillList();
+  // The keys go to the list from the start (the ring shows once they move
+  // in it); Escape closes the pop-up without a choice.
+  if (m_list != nullptr) m_manager.SetFocusControl(m_list);
+  SetEscapeCloses(1);
 }
 
 void ProfileDlg::UISize(CRect client) {

@@ -73,6 +73,9 @@ bool RecordEditDlg::Run(HWND owner, int& code, std::wstring& name) {
 }
 
 void RecordEditDlg::InitUI(CRect client) {
+  // Escape leaves the dialog as Cancel does (while a capture listens, its
+  // PreTranslateMessage says so first).
+  SetEscapeCloses(1);
   // The insert menu's item names the dialog.
   if (m_title.empty()) m_title = shell::GetText(kTextTitle);
   m_titleText = static_cast<MText*>(CreateArea(L"MText", kTitleId, CRect(), m_title.c_str(), 1, 1));

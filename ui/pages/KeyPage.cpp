@@ -267,6 +267,13 @@ void KeyPage::Build() {
     m_mouse->SetFontWidth(12);
   }
 
+  // Tab reads the page by columns: the button list with its reset, then the
+  // function column (with the panels that open over it), then the picture.
+  for (MControl* c : *page.GetControls()) {
+    const UINT id = c->GetControlID();
+    c->SetTabOrder(id == kKeyList || id == kResetAll ? 0 : id == kMouse ? 2 : 1);
+  }
+
   RefreshTexts();
   RebuildButtons();
 }
