@@ -249,4 +249,12 @@ int DPISlider::OnControlTimer() {
   return 1;
 }
 
+bool DPISlider::GetAccessibleValue(AccessibleValue& value) {
+  value.current = GetProgress();
+  value.minimum = m_minimum;
+  value.maximum = m_minimum + m_range;
+  value.step = 1;
+  return true;
+}
+
 }  // namespace DUI

@@ -24,6 +24,8 @@ namespace DUI {
 
 class ItemPanel : public MPanel {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::List; }
   ItemPanel(MObject* parent, UINT id, CRect rect, int visible);
   ~ItemPanel() override;
 

@@ -253,4 +253,12 @@ void LightSlider::DrawControl(HDC& dc, CRect) {
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);
 }
 
+bool LightSlider::GetAccessibleValue(AccessibleValue& value) {
+  value.current = GetProgress();
+  value.minimum = m_minimum;
+  value.maximum = m_minimum + m_range;
+  value.step = 1;
+  return true;
+}
+
 }  // namespace DUI

@@ -13,6 +13,8 @@ namespace DUI {
 
 class CHelpButton : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::PushButton; }
   CHelpButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
   ~CHelpButton() override;
 

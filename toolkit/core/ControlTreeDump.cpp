@@ -86,6 +86,11 @@ struct Walk {
     e.text = ControlTreeDump::TextOf(*control);
     e.clipped = control->IsTextClipped() ? 1 : 0;
     e.tip = control->GetHoverTip();
+    e.role = control->GetAccessibleRole();
+    e.name = ControlTreeDump::AccessibleNameOf(*control, e.role);
+    e.control = control;
+    e.local = control->GetRect();
+    e.shift = CPoint(shift.x + clientOrigin.x, shift.y + clientOrigin.y);
     const bool shown = e.shown != 0;
     const CString path = e.path;
     out.push_back(std::move(e));
@@ -136,6 +141,27 @@ CString ControlTreeDump::TextOf(MControl& control) {
   if (auto* e = dynamic_cast<NumberEdit*>(&control)) return e->GetEditText();
   if (auto* f = dynamic_cast<MControlFont*>(&control)) return f->GetControlTitle();
   return CString();
+}
+
+CString ControlTreeDump::AccessibleNameOf(MControl& control, AccessibleRole role) {
+  const CString text = TextOf(control);
+  const CString tip = control.GetTooltip();
+  const CString& given = control.GetGivenAccessibleName();
+  switch (role) {
+    case AccessibleRole::ComboBox:
+    case AccessibleRole::Text:
+    case AccessibleRole::SpinButton:
+    case AccessibleRole::Slider:
+    case AccessibleRole::ScrollBar:
+    case AccessibleRole::ProgressBar:
+    case AccessibleRole::List:
+    case AccessibleRole::PageTabList:
+      if (!given.empty()) return given;
+      return !tip.empty() ? tip : text;
+    default:
+      if (!text.empty()) return text;
+      return !tip.empty() ? tip : given;
+  }
 }
 
 std::vector<ControlTreeEntry> ControlTreeDump::Collect(MDialog& dialog) {
@@ -190,6 +216,9 @@ CString ControlTreeDump::FormatLine(const ControlTreeEntry& e) {
   line += L" state=" + (e.state.empty() ? CString(L"-") : e.state);
   if (!e.tip.empty()) line += L" tip=" + Quote(e.tip);
   line += L" text=" + Quote(e.text);
+  line += L" role=";
+  line += AccessibleRoleName(e.role);
+  line += L" name=" + Quote(e.name);
   return line;
 }
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/CRect.h"
 #include "toolkit/core/WinTypes.h"
 
@@ -45,6 +46,12 @@ struct ControlTreeEntry {
   CString text;           // title or edit text
   int clipped = 0;        // a text of the control was drawn cut at its last paint
   CString tip;            // what hovering shows (own tooltip and the cut texts)
+  // What assistive technology is told (AccessibleTree builds on these).
+  AccessibleRole role = AccessibleRole::None;  // None: left out, its children go up
+  CString name;           // text, else own tooltip, else the name the program gave
+  MControl* control = nullptr;  // the control itself: window thread only
+  CRect local;            // the rectangle in the control's own coordinates
+  CPoint shift;           // what turns local coordinates into screen ones (logical)
 };
 
 class ControlTreeDump {
@@ -57,7 +64,9 @@ class ControlTreeDump {
   // " area=1" for areas. Texts are quoted with \" \\ \n \t \xNN escapes.
   // A control that drew a text cut adds " clipped=1" after enabled, and a
   // control with a tooltip (its own, or the full texts it cut) adds
-  // " tip=\"...\"" before the text.
+  // " tip=\"...\"" before the text. Last come the accessible role and name:
+  // " role=push_button name=\"Close\"" (role=- for a control left out of
+  // the accessible tree).
   static CString FormatLine(const ControlTreeEntry& entry);
   // A first line for the window, then one line per control, each ending in
   // a newline:
@@ -69,6 +78,11 @@ class ControlTreeDump {
   // What the dump says of a control's own state and text.
   static CString StateOf(MControl& control);
   static CString TextOf(MControl& control);
+  // The accessible name: for a control whose text is its value (a combo
+  // box, an edit field, a slider) the name the program gave comes first,
+  // then the tooltip, then the text; for the others the text comes first,
+  // then the tooltip, then the given name.
+  static CString AccessibleNameOf(MControl& control, AccessibleRole role);
   static CString Quote(const CString& text);
 
   // --- 3. Asking from another thread ---------------------------------------------------

@@ -38,6 +38,8 @@ struct ListItem {
 
 class DListBox : public MPanel {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::List; }
   static constexpr int kDefaultItemHeight = 36;
   // Steps of the bar one wheel notch moves by default (10 x 10 positions).
   static constexpr int kWheelRows = 10;

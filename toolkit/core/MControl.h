@@ -17,6 +17,7 @@
 #include <atomic>
 #include <vector>
 
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/MDC.h"
 #include "toolkit/core/MObject.h"
 #include "toolkit/core/Notify.h"
@@ -186,6 +187,27 @@ class MControl : public MObject {
   // itself (ControlTreeDump). Controls built on the core override it.
   virtual CString GetInspectState() { return CString(); }
 
+  // Accessibility (Accessible.h). The role a class exposes; None leaves the
+  // control out of the accessible tree (its children go to its parent).
+  virtual AccessibleRole GetAccessibleRole() { return AccessibleRole::None; }
+  // A value between bounds (sliders, number fields); false when none.
+  virtual bool GetAccessibleValue(AccessibleValue&) { return false; }
+  // The items the control draws itself, exposed as its children.
+  virtual void GetAccessibleItems(std::vector<AccessibleItem>&) {}
+  // What a click does: on the control (item < 0) or on one of its items,
+  // through the control's own press and release at its centre, so it gives
+  // exactly the notification a click gives. False when the control (or the
+  // item) is hidden, disabled or absent.
+  virtual bool DoAccessibleAction(int item);
+  // The name the program gives a control that shows no text of its own (a
+  // picture button, a colour swatch). The accessible name is the control's
+  // text, else its tooltip, else this.
+  void SetAccessibleName(CString name) { m_accessibleName = std::move(name); }
+  const CString& GetGivenAccessibleName() const { return m_accessibleName; }
+  // A number of its own for each control of the process, never reused: the
+  // accessible tree names objects by it.
+  std::uint64_t GetAccessibleSerial() const { return m_serial; }
+
  protected:
   // Runs f on each child of v until f returns false; positions are checked
   // each step so a handler that removes a child cannot make the walk read
@@ -241,6 +263,8 @@ class MControl : public MObject {
   HCURSOR m_cursor = 0;
   int m_mouseOutside = 1;
   Lifetime m_lifetime;
+  CString m_accessibleName;
+  std::uint64_t m_serial = 0;
 };
 
 }  // namespace DUI

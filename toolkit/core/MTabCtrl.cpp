@@ -384,4 +384,17 @@ void MTabCtrl::DrawControl(HDC& dc, CRect) {
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);
 }
 
+void MTabCtrl::GetAccessibleItems(std::vector<AccessibleItem>& items) {
+  for (int i = 0; i < GetItemCount(); ++i) {
+    const TabItemInfo& tab = m_items[size_t(i)];
+    AccessibleItem item;
+    item.role = AccessibleRole::PageTab;
+    item.name = tab.title;
+    item.rect = tab.rect;
+    item.selected = i == m_selected;
+    item.shown = tab.visible != 0 && !tab.rect.IsRectEmpty();
+    items.push_back(std::move(item));
+  }
+}
+
 }  // namespace DUI

@@ -213,4 +213,12 @@ int NumberEdit::OnControlKeyDown(UINT vk, UINT, UINT) {
   return 1;
 }
 
+bool NumberEdit::GetAccessibleValue(AccessibleValue& value) {
+  value.current = GetValue();
+  value.minimum = kMinimum;
+  value.maximum = kMaximum;
+  value.step = 1;
+  return true;
+}
+
 }  // namespace DUI

@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "platform/Paths.h"
 #include "platform/window/Window.h"
+#include "toolkit/core/AccessibleTree.h"
 #include "toolkit/core/ControlRegistry.h"
 #include "toolkit/core/MDialog.h"
 #include "toolkit/core/Manager.h"
@@ -69,6 +70,7 @@ void PaintManager::Init(HWND hwnd, MWindow* owner) {
 }
 
 void PaintManager::DestroyData() {
+  AccessibleTree::Forget(*this);
   if (m_editor != nullptr) m_editor->Detach();
   m_editor = nullptr;
   m_timersSuspended = 0;
@@ -283,7 +285,12 @@ int PaintManager::PostMessageW(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // --- 4. Focus, hover and tooltip --------------------------------------------------------------------
 
-void PaintManager::SetFocusControl(MControl* control) { m_focus = control; }
+void PaintManager::SetFocusControl(MControl* control) {
+  if (control == m_focus) return;
+  m_focus = control;
+  // Screen readers follow the focus.
+  AccessibleTree::Changed(*this);
+}
 
 MControl* PaintManager::GetNextFocusableControl() {
   auto focusable = [](MControl* c) { return c->IsVisible() && c->IsEnabled() && c->IsTabStop(); };
@@ -799,7 +806,7 @@ int PaintManager::PreTranslateMessage(MSG* msg) {
       if (m_editor != nullptr) m_editor->Close();
       if (m_focus != nullptr) m_focus->SetControlFocus(0);
       next->SetControlFocus(1);
-      m_focus = next;
+      SetFocusControl(next);
       return 1;
     }
   }
@@ -988,14 +995,14 @@ bool PaintManager::PressHover(UINT flags, CPoint pt, bool right) {
   if (m_hover == nullptr || !m_hover->IsVisible() || !m_hover->PtInRect(pt)) OnMouseMove(flags, pt);
   if (m_focus != m_hover) {
     if (m_focus != nullptr) m_focus->SetControlFocus(0);
-    m_focus = nullptr;
+    SetFocusControl(nullptr);
   }
   if (m_hover == nullptr || !m_hover->IsVisible() || !m_hover->GetRresponse() || !m_hover->PtInRect(pt) ||
       !m_hover->OnCheckMouseResponse(flags, pt)) {
     return false;
   }
   (right ? m_rightPress : m_pressInProgress) = 1;
-  m_focus = m_hover;
+  SetFocusControl(m_hover);
   MControl* pressed = m_hover;
   const int handled = right ? pressed->OnRButtonDown(flags, pt) : pressed->OnLButtonDown(flags, pt);
   if (!m_captured && m_hover == pressed && pressed->OnCheckMouseResponse(flags, pt)) {
@@ -1253,6 +1260,8 @@ void PaintManager::OnPaint() {
     platform::PresentBitmap(m_hwnd, *m_backBuffer, area & GetClientRect());
   }
   platform::EndPaint(m_hwnd);
+  // What shows may have changed: screen readers get a fresh tree.
+  AccessibleTree::Changed(*this);
   const int pause = Manager::GetPaintPause();
   if (pause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause));
 }
