@@ -1,0 +1,107 @@
+// What a screen reader finds in the main window (the accessible tree, no
+// bus): on the home page and on the DPI page every control that shows has a
+// role and a name (the picture-only ones named by the program, in its
+// language), and a reader's click on the DPI tab opens the DPI page.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MainWindowFixture.h"
+#include "TestEnv.h"
+#include "platform/Text.h"
+#include "platform/a11y/AtspiBridge.h"
+#include "store/SettingsStore.h"
+#include "toolkit/core/AccessibleTree.h"
+#include "toolkit/core/ControlTreeDump.h"
+#include "toolkit/core/MTabCtrl.h"
+
+namespace ui_test {
+namespace {
+
+namespace a11y = platform::a11y;
+using DUI::AccessibleRole;
+using DUI::AccessibleTree;
+using DUI::ControlTreeDump;
+using DUI::ControlTreeEntry;
+
+constexpr int kDpiTabIndex = 2;
+
+class AccessibleNamesTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    SettingsStore::GetInstance().SetDatabaseFolder(databases_.Path());
+  }
+  void TearDown() override { SettingsStore::GetInstance().CloseDatabase(); }
+
+  // Every control the window shows: a role, a name, and its node in the
+  // snapshot with the same role and name, showing. Returns the names.
+  static std::vector<std::string> CheckShown(DeviceMainDlg& dlg) {
+    const a11y::WindowSnapshot snapshot = AccessibleTree::Snapshot(dlg, 1);
+    std::vector<std::string> names;
+    size_t shown = 0;
+    for (const ControlTreeEntry& e : ControlTreeDump::Collect(dlg)) {
+      if (!e.shown || e.role == AccessibleRole::None) continue;
+      ++shown;
+      const std::string line = platform::ToUtf8(ControlTreeDump::FormatLine(e));
+      EXPECT_FALSE(e.name.empty()) << "no name: " << line;
+      const std::string id = "c" + std::to_string(e.control->GetAccessibleSerial());
+      auto node = std::find_if(snapshot.nodes.begin(), snapshot.nodes.end(),
+                               [&](const a11y::Node& n) { return n.id == id; });
+      EXPECT_NE(node, snapshot.nodes.end()) << line;
+      if (node == snapshot.nodes.end()) continue;
+      EXPECT_EQ(node->role, std::uint32_t(e.role)) << line;
+      EXPECT_EQ(node->name, platform::ToUtf8(e.name)) << line;
+      EXPECT_NE(node->states & a11y::Bit(a11y::kShowing), 0u) << line;
+      names.push_back(node->name);
+    }
+    // The items drawn inside controls (tabs, mice, stages, colours) too.
+    for (const a11y::Node& n : snapshot.nodes) {
+      if ((n.states & a11y::Bit(a11y::kShowing)) == 0) continue;
+      EXPECT_NE(n.role, 0u) << n.id;
+      EXPECT_FALSE(n.name.empty()) << n.id << " role " << n.role;
+      if (n.item >= 0) names.push_back(n.name);
+    }
+    EXPECT_GT(shown, 5u);
+    return names;
+  }
+
+  static bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+
+  testenv::TempDir databases_;
+};
+
+TEST_F(AccessibleNamesTest, EveryShownControlOfTheHomeAndDpiPagesHasARoleAndAName) {
+  auto dlg = Open(1);
+  RunJobs(*dlg);
+  Pump();
+  // Home: the caption buttons and arrows show pictures only; the mice are
+  // the list's items.
+  const std::vector<std::string> home = CheckShown(*dlg);
+  for (const char* name : {"Close", "Minimize", "Maximize", "Settings", "Previous", "Next"}) {
+    EXPECT_TRUE(Contains(home, name)) << name;
+  }
+
+  Pick(*dlg, mice_.front().device_type);
+  RunJobs(*dlg);
+  DUI::MTabCtrl* tabs = dlg->GetTabs();
+  // A reader's click on the DPI tab (a task on the window thread, as the
+  // bridge posts it) opens the DPI page as a hand's click does.
+  ASSERT_TRUE(AccessibleTree::DoAction(*dlg, tabs->GetAccessibleSerial(), kDpiTabIndex));
+  Pump();
+  EXPECT_EQ(tabs->GetSelectItem(), kDpiTabIndex);
+  EXPECT_TRUE(dlg->GetPage(DeviceMainDlg::kDpiPage)->IsVisible());
+  EXPECT_FALSE(dlg->GetPage(DeviceMainDlg::kHomePage)->IsVisible());
+
+  const std::vector<std::string> dpi = CheckShown(*dlg);
+  for (const char* name : {"Pages", "DPI", "Battery level", "DPI stages", "Stages", "DPI stage 2 colour"}) {
+    EXPECT_TRUE(Contains(dpi, name)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace ui_test
