@@ -238,7 +238,7 @@ LINE = re.compile(
     r" pos=(?P<x>-?\d+),(?P<y>-?\d+) size=(?P<w>\d+)x(?P<h>\d+) visible=(?P<visible>\d) shown=(?P<shown>\d)"
     r" enabled=(?P<enabled>\d)(?: clipped=(?P<clipped>\d))? state=(?P<state>.*?)"
     r"(?: tip=\"(?P<tip>(?:[^\"\\]|\\.)*)\")? text=\"(?P<text>(?:[^\"\\]|\\.)*)\""
-    r"(?: role=(?P<role>\S+) name=\"(?P<aname>(?:[^\"\\]|\\.)*)\")?(?P<rest>.*)$")
+    r"(?: role=(?P<role>\S+) name=\"(?P<aname>(?:[^\"\\]|\\.)*)\")?.*$")
 WINDOW = re.compile(r"^window class=(?P<cls>\S+) title=\"(?P<title>(?:[^\"\\]|\\.)*)\" pos=(?P<x>-?\d+),(?P<y>-?\d+)"
                     r" size=(?P<w>\d+)x(?P<h>\d+) visible=(?P<visible>\d) enabled=(?P<enabled>\d)")
 
@@ -266,6 +266,10 @@ class Control:
         # control left out of the accessible tree) and the name.
         self.role = m["role"] or "-"
         self.name = unquote(m["aname"] or "")
+        # Whether the line carries the word "focused" (the window's focus),
+        # wherever it stands outside the quoted texts.
+        bare = re.sub(r'"(?:[^"\\]|\\.)*"', '""', m.string)
+        self.focused = re.search(r"(?<!\S)focused(?!\S)", bare) is not None
         self.scale = 1.0
 
     def centre(self):
