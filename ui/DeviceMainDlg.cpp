@@ -1207,6 +1207,8 @@ void DeviceMainDlg::ShowModel(int deviceType) {
   if (m_battery != nullptr && m_tabs != nullptr && m_tabs->IsVisible()) m_battery->SetVisible(m_hasBattery ? 1 : 0);
   const CatalogEntry* entry = m_catalog.FindModel(deviceType);
   if (entry == nullptr) return;
+  // The model's picture says which mouse it shows.
+  m_modelPicture->SetAccessibleName(entry->name);
   const std::optional<ModelDescription> model = ReadModelDescription(ModelDescriptionPath(m_programFolder, entry->device_attr));
   if (!model) return;
   if (model->picture) {

@@ -16,6 +16,7 @@
 #include "toolkit/controls/DPISlider.h"
 #include "toolkit/core/AccessibleTree.h"
 #include "toolkit/core/CCheckButton.h"
+#include "toolkit/core/DListBox.h"
 #include "toolkit/core/ControlTreeDump.h"
 #include "toolkit/core/MComboBox.h"
 #include "toolkit/core/MEdit.h"
@@ -329,6 +330,35 @@ TEST_F(AccessibleTreeTest, DpiStagesAreListItemsWithNamedColourSwatches) {
   EXPECT_TRUE(AccessibleTree::DoAction(dlg, stages->GetAccessibleSerial(), 3));
   EXPECT_EQ(dlg.notices.back().code, CN_SUBCLICK);
   EXPECT_EQ(stages->GetColorItem(), 1);
+}
+
+TEST_F(AccessibleTreeTest, ListRowsAreItemsAndARowsClickSelectsIt) {
+  RecordingDialog dlg;
+  Open(dlg);
+  auto* list = static_cast<DListBox*>(dlg.CreateControl(L"DListBox", 50, CRect(10, 10, 210, 118), nullptr, 1, 1));
+  for (const wchar_t* row : {L"Custom 1", L"Custom 2", L"Custom 3", L"Custom 4"}) list->AddString(row);
+  list->SetCurSel(0);
+  list->SetAccessibleName(L"Macro list");
+  Pump(dlg);
+  const a11y::WindowSnapshot s = AccessibleTree::Snapshot(dlg, 1);
+  const a11y::Node* node = Named(s, "Macro list");
+  ASSERT_NE(node, nullptr);
+  // The rows, then the list's own bar (it shows: four rows do not fit).
+  ASSERT_EQ(node->children.size(), 5u);
+  EXPECT_EQ(ById(s, node->children[4])->role, std::uint32_t(AccessibleRole::ScrollBar));
+  const a11y::Node* first = ById(s, node->children[0]);
+  const a11y::Node* second = ById(s, node->children[1]);
+  const a11y::Node* fourth = ById(s, node->children[3]);
+  EXPECT_EQ(first->name, "Custom 1");
+  EXPECT_TRUE(Has(*first, a11y::kSelected) && Has(*first, a11y::kShowing));
+  EXPECT_FALSE(Has(*second, a11y::kSelected));
+  // Three rows of 36 fit: the fourth is scrolled away.
+  EXPECT_TRUE(Has(*second, a11y::kShowing));
+  EXPECT_FALSE(Has(*fourth, a11y::kShowing));
+  EXPECT_EQ(second->y, 100 + 10 + list->GetItemHeight());
+  EXPECT_TRUE(AccessibleTree::DoAction(dlg, list->GetAccessibleSerial(), 1));
+  EXPECT_EQ(list->GetCurSel(), 1);
+  EXPECT_FALSE(AccessibleTree::DoAction(dlg, list->GetAccessibleSerial(), 3));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // What a screen reader finds in the main window (the accessible tree, no
-// bus): on the home page and on the DPI page every control that shows has a
-// role and a name (the picture-only ones named by the program, in its
-// language), and a reader's click on the DPI tab opens the DPI page.
+// bus): on the home page, the DPI page and every other page each control
+// that shows has a role and a name (the picture-only ones named by the
+// program, in its language), and a reader's click on a tab opens its page.
 
 #include <algorithm>
 #include <memory>
@@ -101,6 +101,27 @@ TEST_F(AccessibleNamesTest, EveryShownControlOfTheHomeAndDpiPagesHasARoleAndANam
   for (const char* name : {"Pages", "DPI", "Battery level", "DPI stages", "Stages", "DPI stage 2 colour"}) {
     EXPECT_TRUE(Contains(dpi, name)) << name;
   }
+}
+
+TEST_F(AccessibleNamesTest, EveryShownControlOfTheOtherPagesHasARoleAndAName) {
+  auto dlg = Open(1);
+  RunJobs(*dlg);
+  Pick(*dlg, mice_.front().device_type);
+  RunJobs(*dlg);
+  DUI::MTabCtrl* tabs = dlg->GetTabs();
+  int visited = 0;
+  for (int tab = 1; tab < tabs->GetItemCount(); ++tab) {
+    if (tab == kDpiTabIndex || !tabs->IsItemVisible(tab)) continue;
+    SCOPED_TRACE(platform::ToUtf8(tabs->GetItemText(tab)));
+    ASSERT_TRUE(AccessibleTree::DoAction(*dlg, tabs->GetAccessibleSerial(), tab));
+    Pump();
+    RunJobs(*dlg);
+    ASSERT_EQ(tabs->GetSelectItem(), tab);
+    CheckShown(*dlg);
+    ++visited;
+  }
+  // Buttons, macros, lighting and the mouse's settings.
+  EXPECT_EQ(visited, 4);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ struct Walk {
     e.text = ControlTreeDump::TextOf(*control);
     e.clipped = control->IsTextClipped() ? 1 : 0;
     e.tip = control->GetHoverTip();
-    e.role = control->GetAccessibleRole();
+    e.role = control->IsAccessibleHidden() ? AccessibleRole::None : control->GetAccessibleRole();
     e.name = ControlTreeDump::AccessibleNameOf(*control, e.role);
     e.control = control;
     e.local = control->GetRect();

@@ -204,6 +204,11 @@ class MControl : public MObject {
   // text, else its tooltip, else this.
   void SetAccessibleName(CString name) { m_accessibleName = std::move(name); }
   const CString& GetGivenAccessibleName() const { return m_accessibleName; }
+  // Leaves the control out of the accessible tree whatever its class says
+  // (a part that its parent already exposes, such as a number field's
+  // step buttons).
+  void SetAccessibleHidden(bool hidden) { m_accessibleHidden = hidden; }
+  bool IsAccessibleHidden() const { return m_accessibleHidden; }
   // A number of its own for each control of the process, never reused: the
   // accessible tree names objects by it.
   std::uint64_t GetAccessibleSerial() const { return m_serial; }
@@ -264,6 +269,7 @@ class MControl : public MObject {
   int m_mouseOutside = 1;
   Lifetime m_lifetime;
   CString m_accessibleName;
+  bool m_accessibleHidden = false;
   std::uint64_t m_serial = 0;
 };
 

@@ -36,8 +36,12 @@ QELT_REGISTER_CONTROL(L"CSpinButton", MakeNumberEdit)
 NumberEdit::NumberEdit(MObject* parent, UINT id, CRect rect, int visible) : MPanel(parent, id, rect, visible) {
   m_title = L"0";
   m_hAlign = 1;
-  AttachControl(new CImageButton(this, kIncreaseId, CRect(), nullptr, 1, 1), 1);
-  AttachControl(new CImageButton(this, kDecreaseId, CRect(), nullptr, 1, 1), 1);
+  for (UINT step : {kIncreaseId, kDecreaseId}) {
+    auto* button = new CImageButton(this, step, CRect(), nullptr, 1, 1);
+    // The field is a spin button with its value: its steps are not told apart.
+    button->SetAccessibleHidden(true);
+    AttachControl(button, 1);
+  }
   LayoutButtons();
 }
 

@@ -358,6 +358,14 @@ void MacroPage::RefreshTexts() {
     if (auto* control = dynamic_cast<MControlFont*>(Control(c.id))) control->SetTitle(T(c.text).c_str());
   }
   if (m_record != nullptr) m_record->SetTitle(T(m_recording ? 359 : 358).c_str());
+  // What screen readers say for the lists, the picture buttons and the fields.
+  const std::pair<MControl*, int> names[] = {
+      {m_macroList, 350}, {m_records, 352}, {Control(kMoveUp), 401}, {Control(kMoveDown), 402},
+      {m_delayField, 363}, {m_playTimesField, 367},
+  };
+  for (const auto& [control, text] : names) {
+    if (control != nullptr) control->SetAccessibleName(T(text));
+  }
   // The editor's kind item comes from the language as well.
   if (m_kindSelector != nullptr && m_kindSelector->IsVisible()) OnRowSelected();
   if (m_buttonSelector != nullptr) {

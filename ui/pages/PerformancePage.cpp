@@ -260,6 +260,10 @@ void PerformancePage::RefreshTexts() {
   }
   m_sleep->SetCurSel(m_sleep->GetCurSel());
   m_powerCaption->SetTitle(page::Text(kTextPower).c_str());
+  // What screen readers say for the report rates and the sleep time.
+  m_rates->SetAccessibleName(page::Text(kCaptionTexts[0]));
+  m_sleep->SetAccessibleName(page::Text(kCaptionTexts[4]));
+  m_response->SetAccessibleName(page::Text(kCaptionTexts[3]));
   m_moveWakeup->SetTitle(page::Text(kTextMoveWakeup).c_str());
   m_moveCloseLight->SetTitle(page::Text(kTextMoveCloseLight).c_str());
   m_desktopButton->SetTitle(page::Text(kTextOpen).c_str());
