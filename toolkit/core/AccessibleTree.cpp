@@ -5,7 +5,9 @@
 //   2. The bridge and the windows it serves
 //   3. Hooks
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -86,7 +88,7 @@ a11y::WindowSnapshot AccessibleTree::Snapshot(MDialog& dialog, std::uint64_t key
     size_t node;
   };
   std::vector<Open> open;
-  for (const ControlTreeEntry& e : ControlTreeDump::Collect(dialog)) {
+  for (const ControlTreeEntry& e : ControlTreeDump::Collect(dialog, false)) {
     while (!open.empty() && open.back().depth >= e.depth) open.pop_back();
     const size_t parent = open.empty() ? 0 : open.back().node;
     if (e.role == AccessibleRole::None) {
@@ -166,7 +168,7 @@ a11y::WindowSnapshot AccessibleTree::Snapshot(MDialog& dialog, std::uint64_t key
 }
 
 bool AccessibleTree::DoAction(MDialog& dialog, std::uint64_t serial, int item) {
-  for (const ControlTreeEntry& e : ControlTreeDump::Collect(dialog)) {
+  for (const ControlTreeEntry& e : ControlTreeDump::Collect(dialog, false)) {
     if (e.control != nullptr && e.control->GetAccessibleSerial() == serial) return e.control->DoAccessibleAction(item);
   }
   return false;
@@ -179,6 +181,8 @@ namespace {
 struct Served {
   std::uint64_t key = 0;
   bool pending = false;  // a snapshot task is queued
+  bool waiting = false;  // the window timer runs for a change within the interval
+  std::chrono::steady_clock::time_point last;  // the last snapshot
 };
 
 std::mutex g_lock;  // guards the two below; taken before a manager's queue lock
@@ -194,6 +198,7 @@ void Refresh(PaintManager* manager) {
     auto it = g_windows.find(manager);
     if (it == g_windows.end() || g_bridge == nullptr) return;
     it->second.pending = false;
+    it->second.last = std::chrono::steady_clock::now();
     key = it->second.key;
   }
   MDialog* dialog = manager->GetMDialog();
@@ -259,14 +264,34 @@ void AccessibleTree::Changed(PaintManager& manager) {
     if (g_bridge == nullptr) return;
     auto [it, added] = g_windows.try_emplace(&manager);
     if (added) it->second.key = g_nextKey++;
-    if (it->second.pending) return;
-    it->second.pending = true;
+    Served& served = it->second;
+    if (served.pending || served.waiting) return;
+    const auto since = std::chrono::steady_clock::now() - served.last;
+    const auto interval = std::chrono::milliseconds(kIntervalMs);
+    if (!added && since < interval) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(interval - since).count();
+      served.waiting = platform::SetTimer(manager.GetPaintWnd(), kTimerId, UINT(std::max<long long>(left, 1)));
+      if (served.waiting) return;
+    }
+    served.pending = true;
   }
   PaintManager* target = &manager;
   if (manager.PostTask([target] { Refresh(target); }) == 0) {
     std::lock_guard<std::mutex> lock(g_lock);
     if (auto it = g_windows.find(target); it != g_windows.end()) it->second.pending = false;
   }
+}
+
+void AccessibleTree::OnTimer(PaintManager& manager) {
+  if (manager.GetPaintWnd() != nullptr) platform::KillTimer(manager.GetPaintWnd(), kTimerId);
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto it = g_windows.find(&manager);
+    if (it == g_windows.end()) return;
+    it->second.waiting = false;
+    it->second.last = std::chrono::steady_clock::time_point();
+  }
+  Changed(manager);
 }
 
 void AccessibleTree::Forget(PaintManager& manager) {

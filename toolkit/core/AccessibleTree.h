@@ -51,7 +51,14 @@ class AccessibleTree {
 
   // --- 3. Hooks of the paint managers ---------------------------------------------------
   // Something of the window may have changed (a paint, a focus change).
+  // Snapshots of one window are at least kInterval apart (an animation
+  // paints every 10 ms); a change within it is taken by a window timer
+  // (kTimerId) when the interval ends, so the last state is never missed.
   static void Changed(PaintManager& manager);
+  static constexpr int kIntervalMs = 100;
+  static constexpr unsigned kTimerId = 6554;
+  // The window timer kTimerId fired (the manager's WM_TIMER).
+  static void OnTimer(PaintManager& manager);
   // The window is going.
   static void Forget(PaintManager& manager);
 };

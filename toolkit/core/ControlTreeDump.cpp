@@ -58,6 +58,7 @@ CString Checked(int check) { return check ? L"checked" : L"unchecked"; }
 struct Walk {
   std::vector<ControlTreeEntry>& out;
   CPoint clientOrigin;  // the window's client origin on the screen
+  bool classNames = true;
 
   // shift: what the scrolled panels above add to the control's rectangle.
   void Visit(MControl* control, int depth, const CString& parentPath, CPoint shift, bool parentShown,
@@ -67,12 +68,14 @@ struct Walk {
     e.depth = depth;
     e.id = control->GetControlID();
     e.path = parentPath.empty() ? std::to_wstring(e.id) : parentPath + L"/" + std::to_wstring(e.id);
-    e.className = ControlTreeDump::ClassNameOf(*control);
-    // Many classes keep the base's "MControl"; only a name of their own says
-    // something the C++ class does not.
-    if (const wchar_t* name = control->GetClassNameW();
-        name != nullptr && e.className != name && CString(name) != L"MControl") {
-      e.registeredName = name;
+    if (classNames) {
+      e.className = ControlTreeDump::ClassNameOf(*control);
+      // Many classes keep the base's "MControl"; only a name of their own
+      // says something the C++ class does not.
+      if (const wchar_t* name = control->GetClassNameW();
+          name != nullptr && e.className != name && CString(name) != L"MControl") {
+        e.registeredName = name;
+      }
     }
     e.area = area;
     e.screen = control->GetRect();
@@ -164,11 +167,11 @@ CString ControlTreeDump::AccessibleNameOf(MControl& control, AccessibleRole role
   }
 }
 
-std::vector<ControlTreeEntry> ControlTreeDump::Collect(MDialog& dialog) {
+std::vector<ControlTreeEntry> ControlTreeDump::Collect(MDialog& dialog, bool classNames) {
   std::vector<ControlTreeEntry> entries;
   POINT origin{0, 0};
   if (dialog.GetSafeHwnd() != nullptr) dialog.ClientToScreen(&origin);
-  Walk walk{entries, CPoint(origin.x, origin.y)};
+  Walk walk{entries, CPoint(origin.x, origin.y), classNames};
   PaintManager* manager = dialog.GetPaintManager();
   {
     for (MControl* control : *manager->GetControls()) walk.Visit(control, 0, CString(), CPoint(0, 0), true, false);

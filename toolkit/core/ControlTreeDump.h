@@ -57,7 +57,10 @@ struct ControlTreeEntry {
 class ControlTreeDump {
  public:
   // --- 2. Collecting and formatting (window thread) -----------------------------------
-  static std::vector<ControlTreeEntry> Collect(MDialog& dialog);
+  // classNames false leaves className and registeredName empty: the
+  // accessible tree, which takes a snapshot after paints, needs neither
+  // and demangling them is the walk's dearest part.
+  static std::vector<ControlTreeEntry> Collect(MDialog& dialog, bool classNames = true);
   // One line, indented two spaces per depth:
   //   id=41 class=MPanel path=40/41 pos=110,120 size=200x100 visible=1 shown=1 enabled=1 state=- text=""
   // with " name=N" after the class when the registered name differs and

@@ -438,6 +438,10 @@ UINT PaintManager::GetTimerSystemId(MControl* control, UINT key) {
 }
 
 void PaintManager::OnTimer(UINT id) {
+  if (id == AccessibleTree::kTimerId) {
+    AccessibleTree::OnTimer(*this);
+    return;
+  }
   if (id == 66) {
     if (m_hwnd != nullptr) platform::KillTimer(m_hwnd, id);
     return;
