@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -714,6 +715,27 @@ int GetValueProperty(sd_bus*, const char* path, const char*, const char* propert
   return sd_bus_message_append(reply, "d", v);
 }
 
+// A reader writes CurrentValue: the control takes it on its window's
+// thread; the next snapshot carries the value it ended with.
+int SetCurrentValue(sd_bus*, const char* path, const char*, const char*, sd_bus_message* value, void* userdata,
+                    sd_bus_error* error) {
+  AtspiBridge::Impl* self = Self(userdata);
+  double v = 0;
+  int r = sd_bus_message_read(value, "d", &v);
+  if (r < 0) return r;
+  const std::string id = IdOf(path);
+  const Node* n = self->Find(id);
+  auto where = self->index.find(id);
+  if (n == nullptr || where == self->index.end()) return NoObject(error);
+  if (!n->hasValue || n->item >= 0 || !std::isfinite(v)) {
+    return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "this object's value cannot be set");
+  }
+  if (!self->options.setValue || !self->options.setValue(where->second.window, n->serial, v)) {
+    return sd_bus_error_set(error, SD_BUS_ERROR_FAILED, "the window could not take the value");
+  }
+  return 0;
+}
+
 int GetValueText(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
                  sd_bus_error*) {
   const Node* n = Self(userdata)->Find(IdOf(path));
@@ -725,7 +747,7 @@ const sd_bus_vtable kValueVtable[] = {
     SD_BUS_PROPERTY("MinimumValue", "d", GetValueProperty, 0, 0),
     SD_BUS_PROPERTY("MaximumValue", "d", GetValueProperty, 0, 0),
     SD_BUS_PROPERTY("MinimumIncrement", "d", GetValueProperty, 0, 0),
-    SD_BUS_PROPERTY("CurrentValue", "d", GetValueProperty, 0, 0),
+    SD_BUS_WRITABLE_PROPERTY("CurrentValue", "d", GetValueProperty, SetCurrentValue, 0, 0),
     SD_BUS_PROPERTY("Text", "s", GetValueText, 0, 0),
     SD_BUS_VTABLE_END};
 

@@ -96,6 +96,9 @@ struct BridgeOptions {
   // Runs a node's click on its window's thread; called on the bridge's
   // thread, it posts and returns at once (true when posted).
   std::function<bool(std::uint64_t window, std::uint64_t serial, int item)> doAction;
+  // Sets a node's value (Value.CurrentValue written) on its window's
+  // thread; called on the bridge's thread, it posts and returns at once.
+  std::function<bool(std::uint64_t window, std::uint64_t serial, double value)> setValue;
   std::function<void(const std::string&)> log;  // empty: standard error
 };
 

@@ -7,6 +7,8 @@ tests, and prints one JSON answer.
   atspi_probe.py do ROLE NAME           the first showing object with that role
                                         and name: its action 0 ("click")
   atspi_probe.py focused                the objects that say they are focused
+  atspi_probe.py set ROLE NAME VALUE     writes the object's Value.CurrentValue
+                                        ("max": its maximum)
 
 Exit code 77 when pyatspi cannot be imported.
 """
@@ -98,6 +100,19 @@ def main():
         target = find(app, args[1], args[2])
         done = bool(target.queryAction().doAction(0)) if target is not None else False
         print(json.dumps({"listed": True, "found": target is not None, "done": done}))
+    elif command == "set":
+        target = find(app, args[1], args[2])
+        answer = {"listed": True, "found": target is not None, "done": False}
+        if target is not None:
+            value = target.queryValue()
+            wanted = value.maximumValue if args[3] == "max" else float(args[3])
+            answer.update(wanted=wanted, minimum=value.minimumValue, maximum=value.maximumValue)
+            try:
+                value.currentValue = wanted
+                answer["done"] = True
+            except Exception as error:  # the bus's refusal, as a reader gets it
+                answer["error"] = str(error)
+        print(json.dumps(answer))
     elif command == "focused":
         nodes = [n for n in walk(app) if "focused" in n["states"]]
         print(json.dumps({"listed": True, "nodes": nodes}))

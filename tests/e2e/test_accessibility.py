@@ -9,8 +9,12 @@ Checks: the application "orvane" is listed on the desktop with its frame;
 every control that shows on the home page and on the DPI page has a role
 and a name, and each is where --inspect says, with the same role and name;
 a reader's click ("doAction") on a mouse in the home page's list picks it,
-and one on the DPI tab opens the DPI page; the focused object the bus
-reports is the window's focus, after a click and after Tab.
+and one on the DPI tab opens the DPI page, and the value a reader sets on
+the DPI slider reaches the mouse; the focused object the bus
+reports is the window's focus, after a click and after Tab; the macro
+page's Insert menu comes on the bus as a pop-up menu window of menu items,
+a reader's click on "Delay" inserts a delay into the stored macro, and the
+menu window is gone from the bus once it closed.
 """
 
 import json
@@ -119,6 +123,15 @@ def test_listed_with_named_controls_and_clicks_open_the_dpi_page(s):
         raise e2e.E2EFailure(f"the DPI tab does not say it is selected: {tab}")
     e2e.screenshot(s, "dpi-page")
 
+    # A reader sets the slider's value: the mouse gets the stage's new DPI,
+    # as after a drag.
+    before = steps.mouse_setting(s, "dpi_raw")
+    answer = probe(s, python, "set", "slider", "DPI", "max")
+    if not (answer["found"] and answer["done"]):
+        raise e2e.E2EFailure(f"setting the DPI slider's value: {answer}")
+    e2e.wait_until(lambda: steps.mouse_setting(s, "dpi_raw") not in (None, before),
+                   "the mouse to hold the DPI a reader set", timeout=15)
+
 
 def focused_names(s, python):
     return [n["name"] for n in probe(s, python, "focused")["nodes"]]
@@ -146,6 +159,55 @@ def test_focus_reported_is_the_window_focus(s):
         expected = ["Next"]
     e2e.wait_until(lambda: focused_names(s, python) == expected,
                    f"the reader to see the window's focus {expected} after Tab", timeout=15)
+
+
+MACRO_TAB = 4
+INSERT_ITEMS = ["Left click", "Middle click", "Right click", "Keystroke", "Delay"]
+
+
+def popup_menus(nodes):
+    """The application's pop-up menu windows that show, each with its items."""
+    menus = []
+    for n in nodes:
+        if len(n["path"]) == 1 and n["role"] == "popup menu" and "showing" in n["states"]:
+            items = [m for m in nodes if m["path"][:1] == n["path"] and len(m["path"]) == 2]
+            menus.append((n, items))
+    return menus
+
+
+def test_a_popup_menu_is_read_and_its_item_chosen(s):
+    python = need_reader()
+    steps.start_demo(s)
+    steps.pick_mouse(s)
+    db = steps.mouse_database(s)
+    tree = steps.open_tab(s, MACRO_TAB)
+    steps.new_macro(s, tree)
+    made = steps.macros(s, db)
+    e2e.check(len(made) == 1, f"one macro after New: {made}")
+    macro_id = made[0][0]
+    e2e.check(not popup_menus(probe(s, python, "tree")["nodes"]), "a pop-up menu on the bus before any opened")
+
+    answer = probe(s, python, "do", "push button", "Insert")
+    if not (answer["found"] and answer["done"]):
+        raise e2e.E2EFailure(f"doAction on Insert: {answer}")
+    menus = []
+    e2e.wait_until(lambda: menus.extend(popup_menus(probe(s, python, "tree")["nodes"])) or menus,
+                   "the Insert menu on the bus", timeout=15)
+    window, items = menus[0]
+    names = [i["name"] for i in items]
+    e2e.check(names == INSERT_ITEMS, f"the Insert menu's items: {names}")
+    for item in items:
+        e2e.check(item["role"] == "menu item" and "click" in item["actions"]
+                  and {"enabled", "sensitive", "showing"} <= set(item["states"]), f"a menu item as a reader sees it: {item}")
+    e2e.screenshot(s, "insert-menu")
+
+    answer = probe(s, python, "do", "menu item", "Delay")
+    if not (answer["found"] and answer["done"]):
+        raise e2e.E2EFailure(f"doAction on the menu item Delay: {answer}")
+    e2e.wait_until(lambda: [r for r in steps.macro_events(s, db, macro_id) if r[0] == 1],
+                   "the inserted delay in the stored macro")
+    e2e.wait_until(lambda: not popup_menus(probe(s, python, "tree")["nodes"]),
+                   "the closed menu to leave the bus", timeout=15)
 
 
 if __name__ == "__main__":

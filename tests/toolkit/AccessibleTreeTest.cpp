@@ -22,6 +22,8 @@
 #include "toolkit/core/MEdit.h"
 #include "toolkit/core/MPanel.h"
 #include "toolkit/core/MTabCtrl.h"
+#include "toolkit/core/MenuItem.h"
+#include "toolkit/core/MenuWnd.h"
 #include "toolkit/core/Notify.h"
 
 namespace toolkit_test {
@@ -359,6 +361,122 @@ TEST_F(AccessibleTreeTest, ListRowsAreItemsAndARowsClickSelectsIt) {
   EXPECT_TRUE(AccessibleTree::DoAction(dlg, list->GetAccessibleSerial(), 1));
   EXPECT_EQ(list->GetCurSel(), 1);
   EXPECT_FALSE(AccessibleTree::DoAction(dlg, list->GetAccessibleSerial(), 3));
+}
+
+// A name given over the text wins over it; a help button so named gives its
+// explanation as the description, and without a name the explanation stays
+// its name.
+TEST_F(AccessibleTreeTest, ANameGivenOverTheTextWinsAndAHelpButtonsTextIsItsDescription) {
+  RecordingDialog dlg;
+  Open(dlg);
+  const wchar_t* explanation = L"Click a stage to use it.";
+  MControl* named = Create(dlg, L"CHelpButton", 40, CRect(10, 10, 30, 30), explanation);
+  named->SetAccessibleName(L"DPI stages help", true);
+  Create(dlg, L"CHelpButton", 41, CRect(40, 10, 60, 30), explanation);
+  Create(dlg, L"MButton", 42, CRect(70, 10, 150, 30), L"Settings")->SetAccessibleName(L"Rapid fire settings", true);
+  Create(dlg, L"MButton", 43, CRect(160, 10, 240, 30), L"Apply")->SetAccessibleName(L"Ignored");
+  Pump(dlg);
+  const a11y::WindowSnapshot s = AccessibleTree::Snapshot(dlg, 1);
+  const struct {
+    UINT id;
+    const char* name;
+    const char* description;
+  } cases[] = {
+      {40, "DPI stages help", "Click a stage to use it."},
+      {41, "Click a stage to use it.", ""},
+      {42, "Rapid fire settings", ""},
+      {43, "Apply", ""},
+  };
+  for (const auto& c : cases) {
+    const a11y::Node* n = ById(s, Id(dlg.GetControl(c.id)));
+    ASSERT_NE(n, nullptr) << c.id;
+    EXPECT_EQ(n->name, c.name) << c.id;
+    EXPECT_EQ(n->description, c.description) << c.id;
+  }
+}
+
+// A dialog that also records what its pop-up menu reports.
+constexpr UINT kMenuMessage = WM_USER + 301;
+class MenuOwner : public RecordingDialog {
+ public:
+  LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == kMenuMessage) chosen.push_back(int(lParam));
+    return RecordingDialog::OnWindowMessage(msg, wParam, lParam);
+  }
+  std::vector<int> chosen;
+};
+
+TEST_F(AccessibleTreeTest, APopupMenuIsAWindowOfMenuItemsAndAReadersClickChoosesOne) {
+  MenuOwner dlg;
+  Open(dlg);
+  MenuWnd menu(&dlg);
+  ASSERT_EQ(menu.Create(dlg.GetSafeHwnd(), CPoint(320, 200), kMenuMessage, 200), 1);
+  menu.AddMenu(L"Rename", 11);
+  menu.AddSeparator(19);
+  menu.AddMenu(L"Copy", 12);
+  menu.AddMenu(L"Delete", 13);
+  menu.SetItemEnable(L"Delete", 0);
+  menu.SetItemCheck(L"Copy", 1);
+  menu.ShowWindow(SW_SHOW);
+  Pump(dlg);
+  PaintManager& manager = *menu.GetPaintManager();
+  const a11y::WindowSnapshot before = AccessibleTree::Snapshot(menu, manager, 4);
+  // A new window: readers get its create event and announce it.
+  ASSERT_FALSE(a11y::Diff(nullptr, before).empty());
+  EXPECT_EQ(a11y::Diff(nullptr, before).front().member, "Create");
+  const a11y::Node& window = before.nodes[0];
+  EXPECT_EQ(window.role, std::uint32_t(AccessibleRole::PopupMenu));
+  EXPECT_EQ(window.name, "");  // not its title "Menu Window"
+  EXPECT_TRUE(Has(window, a11y::kShowing));
+  EXPECT_EQ(window.x, 320);
+  ASSERT_EQ(window.children.size(), 4u);
+  const struct {
+    const char* name;
+    AccessibleRole role;
+    bool enabled, checked, action;
+  } rows[] = {
+      {"Rename", AccessibleRole::MenuItem, true, false, true},
+      {"", AccessibleRole::Separator, true, false, false},
+      {"Copy", AccessibleRole::MenuItem, true, true, true},
+      {"Delete", AccessibleRole::MenuItem, false, false, true},
+  };
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const a11y::Node* n = ById(before, window.children[i]);
+    ASSERT_NE(n, nullptr);
+    SCOPED_TRACE(n->name);
+    EXPECT_EQ(n->name, rows[i].name);
+    EXPECT_EQ(n->role, std::uint32_t(rows[i].role));
+    EXPECT_EQ(Has(*n, a11y::kEnabled), rows[i].enabled);
+    EXPECT_EQ(Has(*n, a11y::kSensitive), rows[i].enabled);
+    EXPECT_EQ(Has(*n, a11y::kChecked), rows[i].checked);
+    EXPECT_EQ(n->action, rows[i].action);
+    EXPECT_TRUE(Has(*n, a11y::kShowing));
+    EXPECT_FALSE(Has(*n, a11y::kSelected));
+  }
+
+  // The arrow key's highlight is the selected item, and the change an event.
+  Key(dlg, VK_DOWN, true);
+  Key(dlg, VK_DOWN, false);
+  ASSERT_EQ(menu.GetHotItem(), menu.GetControl(11));
+  const a11y::WindowSnapshot after = AccessibleTree::Snapshot(menu, manager, 4);
+  EXPECT_TRUE(Has(*ById(after, Id(menu.GetControl(11))), a11y::kSelected));
+  EXPECT_FALSE(Has(*ById(after, Id(menu.GetControl(12))), a11y::kSelected));
+  const std::vector<a11y::Event> events = a11y::Diff(&before, after);
+  EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const a11y::Event& e) {
+    return e.node == Id(menu.GetControl(11)) && e.detail == "selected" && e.detail1 == 1;
+  }));
+
+  // A disabled item and the separator take no click; an item's click is
+  // the hand's: the owner hears the item and the menu closes.
+  EXPECT_FALSE(AccessibleTree::DoAction(menu, manager, menu.GetControl(13)->GetAccessibleSerial(), -1));
+  EXPECT_FALSE(AccessibleTree::DoAction(menu, manager, menu.GetControl(19)->GetAccessibleSerial(), -1));
+  Pump(dlg);
+  EXPECT_TRUE(dlg.chosen.empty());
+  HWND hwnd = menu.GetSafeHwnd();
+  EXPECT_TRUE(AccessibleTree::DoAction(menu, manager, menu.GetControl(12)->GetAccessibleSerial(), -1));
+  Pump(dlg);
+  EXPECT_EQ(dlg.chosen, std::vector<int>{12});
+  EXPECT_FALSE(platform::IsWindow(hwnd));
 }
 
 }  // namespace

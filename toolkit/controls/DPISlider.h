@@ -27,6 +27,7 @@ class DPISlider : public MControlFont {
   // Accessible role, next to the drawing code that makes it look like one.
   AccessibleRole GetAccessibleRole() override { return AccessibleRole::Slider; }
   bool GetAccessibleValue(AccessibleValue& value) override;
+  bool SetAccessibleValue(double value) override;
   static constexpr int kDragStepMs = 60;
   static constexpr int kTickCount = 43;
 

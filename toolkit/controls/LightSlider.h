@@ -24,6 +24,7 @@ class LightSlider : public MControlFont {
   // Accessible role, next to the drawing code that makes it look like one.
   AccessibleRole GetAccessibleRole() override { return AccessibleRole::Slider; }
   bool GetAccessibleValue(AccessibleValue& value) override;
+  bool SetAccessibleValue(double value) override;
   static constexpr uint64_t kStepInterval = 60;  // ms between timer steps
 
   LightSlider(MObject* parent, UINT id, CRect rect, int visible, int enabled);

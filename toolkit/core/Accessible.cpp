@@ -18,10 +18,12 @@ const wchar_t* AccessibleRoleName(AccessibleRole role) {
     case AccessibleRole::PageTab: return L"page_tab";
     case AccessibleRole::PageTabList: return L"page_tab_list";
     case AccessibleRole::Panel: return L"panel";
+    case AccessibleRole::PopupMenu: return L"popup_menu";
     case AccessibleRole::ProgressBar: return L"progress_bar";
     case AccessibleRole::PushButton: return L"push_button";
     case AccessibleRole::RadioButton: return L"radio_button";
     case AccessibleRole::ScrollBar: return L"scroll_bar";
+    case AccessibleRole::Separator: return L"separator";
     case AccessibleRole::Slider: return L"slider";
     case AccessibleRole::SpinButton: return L"spin_button";
     case AccessibleRole::Text: return L"text";

@@ -47,7 +47,7 @@ bool TakesAction(AccessibleRole role) {
 
 bool Checkable(AccessibleRole role) {
   return role == AccessibleRole::CheckBox || role == AccessibleRole::ToggleButton ||
-         role == AccessibleRole::RadioButton;
+         role == AccessibleRole::RadioButton || role == AccessibleRole::MenuItem;
 }
 
 bool HasText(AccessibleRole role) {
@@ -64,16 +64,20 @@ void SetBox(a11y::Node& node, const CRect& r) {
 }  // namespace
 
 a11y::WindowSnapshot AccessibleTree::Snapshot(MDialog& dialog, std::uint64_t key) {
+  return Snapshot(dialog, *dialog.GetPaintManager(), key);
+}
+
+a11y::WindowSnapshot AccessibleTree::Snapshot(MWindow& dialog, PaintManager& paint, std::uint64_t key) {
   a11y::WindowSnapshot snapshot;
   snapshot.window = key;
-  PaintManager* manager = dialog.GetPaintManager();
+  PaintManager* manager = &paint;
   const bool live = dialog.GetSafeHwnd() != nullptr;
   const bool windowShown = live && dialog.IsWindowVisible();
 
   a11y::Node window;
   window.id = "w" + std::to_string(key);
   window.role = std::uint32_t(dialog.GetWindowRole());
-  window.name = platform::ToUtf8(live ? dialog.GetWindowTextW() : CString());
+  window.name = platform::ToUtf8(live ? dialog.GetAccessibleWindowName() : CString());
   window.states = a11y::Bit(a11y::kEnabled) | a11y::Bit(a11y::kSensitive);
   if (windowShown) window.states |= a11y::Bit(a11y::kVisible) | a11y::Bit(a11y::kShowing);
   if (manager->IsWindowActive()) window.states |= a11y::Bit(a11y::kActive);
@@ -88,7 +92,7 @@ a11y::WindowSnapshot AccessibleTree::Snapshot(MDialog& dialog, std::uint64_t key
     size_t node;
   };
   std::vector<Open> open;
-  for (const ControlTreeEntry& e : ControlTreeDump::Collect(dialog, false)) {
+  for (const ControlTreeEntry& e : ControlTreeDump::Collect(dialog, paint, false)) {
     while (!open.empty() && open.back().depth >= e.depth) open.pop_back();
     const size_t parent = open.empty() ? 0 : open.back().node;
     if (e.role == AccessibleRole::None) {
@@ -101,7 +105,11 @@ a11y::WindowSnapshot AccessibleTree::Snapshot(MDialog& dialog, std::uint64_t key
     node.parent = snapshot.nodes[parent].id;
     node.role = std::uint32_t(e.role);
     node.name = platform::ToUtf8(e.name);
-    if (!e.tip.empty() && e.tip != e.name) node.description = platform::ToUtf8(e.tip);
+    if (CString own = control->GetAccessibleDescription(); !own.empty()) {
+      node.description = platform::ToUtf8(own);
+    } else if (!e.tip.empty() && e.tip != e.name) {
+      node.description = platform::ToUtf8(e.tip);
+    }
     const bool shown = windowShown && e.shown != 0;
     if (e.enabled) node.states |= a11y::Bit(a11y::kEnabled) | a11y::Bit(a11y::kSensitive);
     if (e.visible) node.states |= a11y::Bit(a11y::kVisible);
@@ -112,6 +120,10 @@ a11y::WindowSnapshot AccessibleTree::Snapshot(MDialog& dialog, std::uint64_t key
     if (Checkable(e.role) && (e.state == L"checked" || e.state == L"unchecked")) {
       node.states |= a11y::Bit(a11y::kCheckable);
       if (e.state == L"checked") node.states |= a11y::Bit(a11y::kChecked);
+    }
+    if (e.role == AccessibleRole::MenuItem) {
+      node.states |= a11y::Bit(a11y::kSelectable);
+      if (control->IsAccessibleSelected()) node.states |= a11y::Bit(a11y::kSelected);
     }
     if (e.role == AccessibleRole::Text || e.role == AccessibleRole::SpinButton) {
       node.states |= a11y::Bit(a11y::kEditable) | a11y::Bit(a11y::kSingleLine);
@@ -168,8 +180,25 @@ a11y::WindowSnapshot AccessibleTree::Snapshot(MDialog& dialog, std::uint64_t key
 }
 
 bool AccessibleTree::DoAction(MDialog& dialog, std::uint64_t serial, int item) {
-  for (const ControlTreeEntry& e : ControlTreeDump::Collect(dialog, false)) {
+  return DoAction(dialog, *dialog.GetPaintManager(), serial, item);
+}
+
+bool AccessibleTree::DoAction(MWindow& window, PaintManager& manager, std::uint64_t serial, int item) {
+  for (const ControlTreeEntry& e : ControlTreeDump::Collect(window, manager, false)) {
     if (e.control != nullptr && e.control->GetAccessibleSerial() == serial) return e.control->DoAccessibleAction(item);
+  }
+  return false;
+}
+
+bool AccessibleTree::SetValue(MDialog& dialog, std::uint64_t serial, double value) {
+  return SetValue(dialog, *dialog.GetPaintManager(), serial, value);
+}
+
+bool AccessibleTree::SetValue(MWindow& window, PaintManager& manager, std::uint64_t serial, double value) {
+  for (const ControlTreeEntry& e : ControlTreeDump::Collect(window, manager, false)) {
+    if (e.control == nullptr || e.control->GetAccessibleSerial() != serial) continue;
+    if (!e.shown || !e.enabled) return false;
+    return e.control->SetAccessibleValue(value);
   }
   return false;
 }
@@ -201,9 +230,9 @@ void Refresh(PaintManager* manager) {
     it->second.last = std::chrono::steady_clock::now();
     key = it->second.key;
   }
-  MDialog* dialog = manager->GetMDialog();
-  if (dialog == nullptr) return;
-  a11y::WindowSnapshot snapshot = AccessibleTree::Snapshot(*dialog, key);
+  MWindow* window = manager->GetOwner();
+  if (window == nullptr) return;
+  a11y::WindowSnapshot snapshot = AccessibleTree::Snapshot(*window, *manager, key);
   std::lock_guard<std::mutex> lock(g_lock);
   if (g_bridge != nullptr && g_windows.count(manager) != 0) g_bridge->Publish(std::move(snapshot));
 }
@@ -216,7 +245,20 @@ bool PostAction(std::uint64_t key, std::uint64_t serial, int item) {
     if (served.key != key) continue;
     PaintManager* target = manager;
     return target->PostTask([target, serial, item] {
-      if (MDialog* dialog = target->GetMDialog()) AccessibleTree::DoAction(*dialog, serial, item);
+      if (MWindow* window = target->GetOwner()) AccessibleTree::DoAction(*window, *target, serial, item);
+    }) != 0;
+  }
+  return false;
+}
+
+// The same for a value a reader sets.
+bool PostSetValue(std::uint64_t key, std::uint64_t serial, double value) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  for (auto& [manager, served] : g_windows) {
+    if (served.key != key) continue;
+    PaintManager* target = manager;
+    return target->PostTask([target, serial, value] {
+      if (MWindow* window = target->GetOwner()) AccessibleTree::SetValue(*window, *target, serial, value);
     }) != 0;
   }
   return false;
@@ -233,6 +275,7 @@ void AccessibleTree::Start(MDialog& first, const std::string& appName, const std
     options.appName = appName;
     options.version = version;
     options.doAction = PostAction;
+    options.setValue = PostSetValue;
     options.log = std::move(log);
     g_bridge = std::make_unique<a11y::AtspiBridge>(std::move(options));
     g_bridge->Start();
@@ -258,7 +301,7 @@ bool AccessibleTree::IsServing() { return g_serving.load(); }
 
 void AccessibleTree::Changed(PaintManager& manager) {
   if (!g_serving.load(std::memory_order_relaxed)) return;
-  if (manager.GetMDialog() == nullptr || manager.GetPaintWnd() == nullptr) return;
+  if (manager.GetOwner() == nullptr || manager.GetPaintWnd() == nullptr) return;
   {
     std::lock_guard<std::mutex> lock(g_lock);
     if (g_bridge == nullptr) return;

@@ -27,6 +27,7 @@ struct WindowSnapshot;
 namespace DUI {
 
 class MDialog;
+class MWindow;
 class PaintManager;
 
 class AccessibleTree {
@@ -34,12 +35,23 @@ class AccessibleTree {
   // --- 1. Snapshots ---------------------------------------------------------------------
   // The window and its exposed controls and items; key numbers the window.
   static platform::a11y::WindowSnapshot Snapshot(MDialog& dialog, std::uint64_t key);
+  // The same for any window of the toolkit with its paint manager (a menu).
+  static platform::a11y::WindowSnapshot Snapshot(MWindow& window, PaintManager& manager, std::uint64_t key);
   // A click on the control with this serial (item -1) or on one of its
   // items, as a hand would give it. False when there is no such control or
   // it cannot take a click now.
   static bool DoAction(MDialog& dialog, std::uint64_t serial, int item);
+  static bool DoAction(MWindow& window, PaintManager& manager, std::uint64_t serial, int item);
+  // A reader sets the value of the control with this serial (a slider, a
+  // number field); the control takes it as a hand's change. False when
+  // there is no such control or it takes no value now.
+  static bool SetValue(MDialog& dialog, std::uint64_t serial, double value);
+  static bool SetValue(MWindow& window, PaintManager& manager, std::uint64_t serial, double value);
 
   // --- 2. Serving on the bus ------------------------------------------------------------
+  // Every window of the toolkit with a paint manager is served: dialogs,
+  // drop-downs and pop-up menus (a menu is announced when it comes, by its
+  // create event, and its items are menu items).
   // Starts serving once, returning at once (the connection is made on the
   // bridge's thread); each window is published on its next paint, the
   // caller's window at once. Call it after the first present.

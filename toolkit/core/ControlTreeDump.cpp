@@ -150,6 +150,7 @@ CString ControlTreeDump::AccessibleNameOf(MControl& control, AccessibleRole role
   const CString text = TextOf(control);
   const CString tip = control.GetTooltip();
   const CString& given = control.GetGivenAccessibleName();
+  if (control.IsGivenNameFirst()) return given;
   switch (role) {
     case AccessibleRole::ComboBox:
     case AccessibleRole::Text:
@@ -168,15 +169,16 @@ CString ControlTreeDump::AccessibleNameOf(MControl& control, AccessibleRole role
 }
 
 std::vector<ControlTreeEntry> ControlTreeDump::Collect(MDialog& dialog, bool classNames) {
+  return Collect(dialog, *dialog.GetPaintManager(), classNames);
+}
+
+std::vector<ControlTreeEntry> ControlTreeDump::Collect(MWindow& window, PaintManager& manager, bool classNames) {
   std::vector<ControlTreeEntry> entries;
   POINT origin{0, 0};
-  if (dialog.GetSafeHwnd() != nullptr) dialog.ClientToScreen(&origin);
+  if (window.GetSafeHwnd() != nullptr) window.ClientToScreen(&origin);
   Walk walk{entries, CPoint(origin.x, origin.y), classNames};
-  PaintManager* manager = dialog.GetPaintManager();
-  {
-    for (MControl* control : *manager->GetControls()) walk.Visit(control, 0, CString(), CPoint(0, 0), true, false);
-  }
-  for (MControl* control : *manager->GetAreas()) walk.Visit(control, 0, CString(), CPoint(0, 0), true, true);
+  for (MControl* control : *manager.GetControls()) walk.Visit(control, 0, CString(), CPoint(0, 0), true, false);
+  for (MControl* control : *manager.GetAreas()) walk.Visit(control, 0, CString(), CPoint(0, 0), true, true);
   return entries;
 }
 

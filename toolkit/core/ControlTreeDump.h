@@ -29,6 +29,8 @@ namespace DUI {
 
 class MControl;
 class MDialog;
+class MWindow;
+class PaintManager;
 
 // --- 1. Entries -----------------------------------------------------------------------
 struct ControlTreeEntry {
@@ -61,6 +63,8 @@ class ControlTreeDump {
   // accessible tree, which takes a snapshot after paints, needs neither
   // and demangling them is the walk's dearest part.
   static std::vector<ControlTreeEntry> Collect(MDialog& dialog, bool classNames = true);
+  // The same for any window of the toolkit with its paint manager (a menu).
+  static std::vector<ControlTreeEntry> Collect(MWindow& window, PaintManager& manager, bool classNames = true);
   // One line, indented two spaces per depth:
   //   id=41 class=MPanel path=40/41 pos=110,120 size=200x100 visible=1 shown=1 enabled=1 state=- text=""
   // with " name=N" after the class when the registered name differs and
@@ -84,7 +88,8 @@ class ControlTreeDump {
   // The accessible name: for a control whose text is its value (a combo
   // box, an edit field, a slider) the name the program gave comes first,
   // then the tooltip, then the text; for the others the text comes first,
-  // then the tooltip, then the given name.
+  // then the tooltip, then the given name. A name given over the text
+  // (SetAccessibleName with overText) comes first for every control.
   static CString AccessibleNameOf(MControl& control, AccessibleRole role);
   static CString Quote(const CString& text);
 

@@ -31,7 +31,7 @@ class MDialog : public MWindow, public MObject {
 
   // The window's role for assistive technology: a dialog unless the
   // program's window says otherwise (its main window is a frame).
-  virtual AccessibleRole GetWindowRole() { return AccessibleRole::Dialog; }
+  AccessibleRole GetWindowRole() override { return AccessibleRole::Dialog; }
 
   // --- Virtual slots 8 to 39 ------------------------------------------------------
   virtual POINT GetAirBladderPoint(MControl* control, UINT index);

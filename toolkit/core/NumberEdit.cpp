@@ -1,6 +1,7 @@
 #include "toolkit/core/NumberEdit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/Text.h"
@@ -222,6 +223,18 @@ bool NumberEdit::GetAccessibleValue(AccessibleValue& value) {
   value.minimum = kMinimum;
   value.maximum = kMaximum;
   value.step = 1;
+  return true;
+}
+
+// A reader's value is a typed entry: brought into range, then CN_EDITEND
+// as when the editor closes.
+bool NumberEdit::SetAccessibleValue(double value) {
+  if (!m_enabled || !m_visible) return false;
+  CloseEditor();
+  const long rounded = std::lround(std::clamp<double>(value, kMinimum, kMaximum));
+  m_title = std::to_wstring(rounded);
+  UpdateControl(1, 0);
+  SendMessageW(CN_EDITEND, 0, 0);
   return true;
 }
 

@@ -22,6 +22,7 @@ class NumberEdit : public MPanel {
   // Accessible role, next to the drawing code that makes it look like one.
   AccessibleRole GetAccessibleRole() override { return AccessibleRole::SpinButton; }
   bool GetAccessibleValue(AccessibleValue& value) override;
+  bool SetAccessibleValue(double value) override;
   static constexpr UINT kIncreaseId = 20;
   static constexpr UINT kDecreaseId = 21;
   static constexpr int kMinimum = 0;

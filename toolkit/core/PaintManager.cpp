@@ -724,6 +724,9 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       // tip was about.
       if (wParam != 0) TooltipWnd::HideAllTips();
       else ClearTooltip();
+      // Readers learn at once that a window went out of sight (a hidden
+      // window does not paint).
+      AccessibleTree::Changed(*this);
       break;
     case WM_NCHITTEST:
       return OnNcHitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
