@@ -1,9 +1,12 @@
 // What a screen reader finds in the main window (the accessible tree, no
 // bus): on the home page, the DPI page and every other page each control
 // that shows has a role and a name (the picture-only ones named by the
-// program, in its language), and a reader's click on a tab opens its page.
+// program, in its language), and a reader's click on a tab opens its page;
+// help buttons and look-alike buttons have short names that tell them apart.
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "TestEnv.h"
 #include "platform/Text.h"
 #include "platform/a11y/AtspiBridge.h"
+#include "shell/Localisation.h"
 #include "store/SettingsStore.h"
 #include "toolkit/core/AccessibleTree.h"
 #include "toolkit/core/ControlTreeDump.h"
@@ -122,6 +126,52 @@ TEST_F(AccessibleNamesTest, EveryShownControlOfTheOtherPagesHasARoleAndAName) {
   }
   // Buttons, macros, lighting and the mouse's settings.
   EXPECT_EQ(visited, 4);
+}
+
+// A help button is named after what it explains, its explanation kept as
+// the description; the key page's two "Settings" buttons say what each
+// sets, the macro page's two "Delete" buttons the list each deletes from;
+// no two buttons of a page read the same.
+TEST_F(AccessibleNamesTest, HelpAndSettingsButtonsHaveShortNamesThatTellThemApart) {
+  auto dlg = Open(1);
+  RunJobs(*dlg);
+  Pick(*dlg, mice_.front().device_type);
+  RunJobs(*dlg);
+  DUI::MTabCtrl* tabs = dlg->GetTabs();
+  std::map<std::string, std::string> described;  // button name -> its description
+  std::set<std::string> toggles, buttons;
+  for (int tab = 1; tab < tabs->GetItemCount(); ++tab) {
+    if (!tabs->IsItemVisible(tab)) continue;
+    SCOPED_TRACE(platform::ToUtf8(tabs->GetItemText(tab)));
+    ASSERT_TRUE(AccessibleTree::DoAction(*dlg, tabs->GetAccessibleSerial(), tab));
+    Pump();
+    RunJobs(*dlg);
+    const a11y::WindowSnapshot snapshot = AccessibleTree::Snapshot(*dlg, 1);
+    std::set<std::string> seen;
+    for (const a11y::Node& n : snapshot.nodes) {
+      if ((n.states & a11y::Bit(a11y::kShowing)) == 0 || n.item >= 0) continue;
+      if (n.role != std::uint32_t(AccessibleRole::PushButton) && n.role != std::uint32_t(AccessibleRole::ToggleButton))
+        continue;
+      EXPECT_TRUE(seen.insert(n.name).second) << "two buttons read \"" << n.name << "\"";
+      EXPECT_LE(n.name.size(), 40u) << "a long name: " << n.name;
+      if (!n.description.empty()) described[n.name] = n.description;
+      (n.role == std::uint32_t(AccessibleRole::ToggleButton) ? toggles : buttons).insert(n.name);
+    }
+  }
+  const struct {
+    const char* name;
+    int help;  // the text id of the explanation
+  } helps[] = {{"DPI stages help", 252}, {"Report rate help", 256}};
+  for (const auto& h : helps) {
+    ASSERT_EQ(described.count(h.name), 1u) << h.name;
+    EXPECT_EQ(described[h.name], platform::ToUtf8(shell::GetText(h.help))) << h.name;
+  }
+  for (const char* name : {"Key combination settings", "Rapid fire settings"}) {
+    EXPECT_EQ(toggles.count(name), 1u) << name;
+  }
+  EXPECT_EQ(buttons.count("Delete from Macro list"), 1u);
+  EXPECT_EQ(buttons.count("Delete from Macro events"), 1u);
+  EXPECT_EQ(toggles.count("Settings"), 0u);
 }
 
 }  // namespace

@@ -151,6 +151,8 @@ void DpiPage::RefreshTexts() {
   m_caption->SetTitle(page::Text(kTextCaption).c_str());
   m_stagesCaption->SetTitle(page::Text(kTextStages).c_str());
   m_stagesHelp->SetTitle(page::Text(kTextStagesHelp).c_str());
+  // Readers name the help after its caption and give its text as the description.
+  m_stagesHelp->SetAccessibleName(page::TextWith(page::kTextHelpName, page::Text(kTextStages)), true);
   m_reset->SetTooltip(page::Text(kTextReset).c_str());
   m_apply->SetTitle(page::Text(kTextApply).c_str());
   m_countText->SetTitle(page::Text(kTextCount).c_str());

@@ -38,6 +38,7 @@
 #include "device/DeviceWorker.h"
 #include "ui/DeviceMainDlg.h"
 #include "ui/dialogs/RecordEditDlg.h"
+#include "ui/pages/PageParts.h"
 
 namespace ui {
 
@@ -365,6 +366,10 @@ void MacroPage::RefreshTexts() {
   };
   for (const auto& [control, text] : names) {
     if (control != nullptr) control->SetAccessibleName(T(text));
+  }
+  // Both delete buttons say "Delete": readers hear which list each empties.
+  for (const auto& [id, list] : {std::pair{kDeleteMacro, 350}, std::pair{kDeleteEvent, 352}}) {
+    if (MControl* button = Control(id)) button->SetAccessibleName(page::TextWith(page::kTextDeleteFromName, T(list)), true);
   }
   // The editor's kind item comes from the language as well.
   if (m_kindSelector != nullptr && m_kindSelector->IsVisible()) OnRowSelected();
