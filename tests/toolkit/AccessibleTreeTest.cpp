@@ -14,6 +14,7 @@
 #include "platform/a11y/AtspiBridge.h"
 #include "toolkit/controls/DPIControl.h"
 #include "toolkit/controls/DPISlider.h"
+#include "toolkit/controls/LightSlider.h"
 #include "toolkit/core/AccessibleTree.h"
 #include "toolkit/core/CCheckButton.h"
 #include "toolkit/core/DListBox.h"
@@ -22,6 +23,7 @@
 #include "toolkit/core/MEdit.h"
 #include "toolkit/core/MPanel.h"
 #include "toolkit/core/MTabCtrl.h"
+#include "toolkit/core/NumberEdit.h"
 #include "toolkit/core/MenuItem.h"
 #include "toolkit/core/MenuWnd.h"
 #include "toolkit/core/Notify.h"
@@ -393,6 +395,62 @@ TEST_F(AccessibleTreeTest, ANameGivenOverTheTextWinsAndAHelpButtonsTextIsItsDesc
     EXPECT_EQ(n->name, c.name) << c.id;
     EXPECT_EQ(n->description, c.description) << c.id;
   }
+}
+
+// A value a reader sets is taken as a hand's change ends: the sliders send
+// their moves' CN_SCROLL and the release's CN_CLICK, the number field the
+// typed entry's CN_EDITEND; each brought into its range. A control without
+// a value, or hidden, takes none.
+TEST_F(AccessibleTreeTest, AValueFromAReaderIsTakenAsAHandsChangeEnds) {
+  RecordingDialog dlg;
+  Open(dlg, 600, 300);
+  auto* light = static_cast<LightSlider*>(Create(dlg, L"LightSlider", 60, CRect(10, 10, 300, 40), nullptr));
+  light->SetMinProgress(0);
+  light->SetMaxProgress(10);
+  auto* field = new NumberEdit(&dlg, 61, CRect(10, 60, 120, 90), 1);
+  dlg.GetPaintManager()->AttachControl(field, 1);
+  auto* dpi = static_cast<DPISlider*>(Create(dlg, L"DPISlider", 62, CRect(10, 100, 500, 130), nullptr));
+  dpi->SetMinProgress(1);
+  dpi->SetMaxProgress(520);
+  MControl* label = Create(dlg, L"MText", 63, CRect(10, 140, 90, 160), L"Brightness");
+  Pump(dlg);
+  const struct {
+    MControl* control;
+    double value;
+    int shown;  // the value the control holds after
+    std::vector<UINT> codes;
+    WPARAM scrolled;  // CN_SCROLL's wParam
+  } cases[] = {
+      {light, 7, 7, {CN_SCROLL, CN_CLICK}, 7},
+      {light, 99, 10, {CN_SCROLL, CN_CLICK}, 10},
+      {light, 10, 10, {CN_CLICK}, 0},  // unchanged: only the release
+      {field, 12.4, 12, {CN_EDITEND}, 0},
+      {field, 35, 20, {CN_EDITEND}, 0},
+      {dpi, 300, 300, {CN_SCROLL, CN_CLICK}, 300},
+      {dpi, -5, 1, {CN_SCROLL, CN_CLICK}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.control->GetControlID()) + " <- " + std::to_string(c.value));
+    dlg.notices.clear();
+    ASSERT_TRUE(AccessibleTree::SetValue(dlg, c.control->GetAccessibleSerial(), c.value));
+    Pump(dlg);
+    AccessibleValue held;
+    ASSERT_TRUE(c.control->GetAccessibleValue(held));
+    EXPECT_EQ(held.current, c.shown);
+    std::vector<UINT> codes;
+    for (const Notice& n : dlg.notices) {
+      if (n.id != c.control->GetControlID()) continue;
+      codes.push_back(n.code);
+      if (n.code == CN_SCROLL) {
+        EXPECT_EQ(n.wParam, c.scrolled);
+      }
+    }
+    EXPECT_EQ(codes, c.codes);
+  }
+  EXPECT_FALSE(AccessibleTree::SetValue(dlg, label->GetAccessibleSerial(), 3));
+  light->SetVisible(0);
+  EXPECT_FALSE(AccessibleTree::SetValue(dlg, light->GetAccessibleSerial(), 3));
+  EXPECT_EQ(light->GetProgress(), 10);
 }
 
 // A dialog that also records what its pop-up menu reports.
