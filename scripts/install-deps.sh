@@ -14,7 +14,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsystemd-dev
   libxml2-dev libpugixml-dev
   xvfb xauth xdotool x11-utils imagemagick dbus twm openbox python3 libx11-dev
-  x11-xserver-utils
+  x11-xserver-utils at-spi2-core python3-pyatspi
   dpkg-dev fakeroot lintian desktop-file-utils appstream libxml2-utils man-db
 )
 

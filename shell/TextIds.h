@@ -259,6 +259,13 @@ inline constexpr int kTextIds[] = {
     715,  // the settings database works again but the last change was lost, "%s" the cause
     716,  // the settings database is damaged, "%s" the file and "%s" the damage
     717,  // question after 716: keep the damaged database aside and start a fresh one
+    // Names that screen readers say for controls that show only a picture
+    718,  // a DPI stage's colour swatch, "%d" the stage's number from 1
+    719,  // the strip of page tabs of the main window
+    720,  // the list of mice on the home page
+    721,  // a help button's name, "%s" the caption of what it explains
+    722,  // a settings button's name, "%s" the label of what it sets
+    723,  // a delete button's name, "%s" the list it deletes from
     // The launcher's entry and the software centre's listing (generated at build time)
     990,  // generic name of the program, "Gaming Mouse Settings"
     991,  // one-line description of the program; the software centre's summary

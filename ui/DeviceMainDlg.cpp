@@ -39,6 +39,7 @@
 #include "toolkit/controls/BatteryCtrl.h"
 #include "toolkit/controls/CDeviceList.h"
 #include "toolkit/controls/CDeviceState.h"
+#include "toolkit/core/AccessibleTree.h"
 #include "toolkit/core/CIconButton.h"
 #include "toolkit/core/CImageButton.h"
 #include "toolkit/core/CTextButton.h"
@@ -79,7 +80,7 @@ enum : int {
   kTextProfile = 61, kTextPrevious = 85, kTextNext = 86, kTextFirmwareVersion = 551, kTextOnlineUpdate = 552, kTextAction = 558, kTextNoBrowser = 705,
   kTextNotice = 576, kTextAbout = 613, kTextSimulated = 614, kTextDataFileProblem = 711, kTextFileNotWritten = 712,
   kTextFileRefused = 713, kTextStoreRefused = 714, kTextStoreAgain = 715, kTextStoreDamaged = 716,
-  kTextStoreKeepAside = 717,
+  kTextStoreKeepAside = 717, kTextBatteryName = 155, kTextTabsName = 719, kTextMiceName = 720,
 };
 constexpr int kAnimationPeriodMs = 10;
 // How long quitting waits for the writes already queued.
@@ -1030,6 +1031,10 @@ void DeviceMainDlg::RefreshTexts() {
   m_emptyText->SetTitle(Text(kTextNoDevice).c_str());
   m_previous->SetTooltip(Text(kTextPrevious).c_str());
   m_next->SetTooltip(Text(kTextNext).c_str());
+  // What screen readers say for the controls that show no text of their own.
+  m_battery->SetAccessibleName(Text(kTextBatteryName));
+  m_tabs->SetAccessibleName(Text(kTextTabsName));
+  m_deviceList->SetAccessibleName(Text(kTextMiceName));
   m_deviceList->SetVersionDesc(Text(kTextFirmware));
   m_deviceState->SetTitle(Text(m_deviceStateText).c_str());
   m_footerText->SetTitle(m_version.empty() ? L"" : (Text(kTextVersion) + L": v" + m_version).c_str());
@@ -1206,6 +1211,8 @@ void DeviceMainDlg::ShowModel(int deviceType) {
   if (m_battery != nullptr && m_tabs != nullptr && m_tabs->IsVisible()) m_battery->SetVisible(m_hasBattery ? 1 : 0);
   const CatalogEntry* entry = m_catalog.FindModel(deviceType);
   if (entry == nullptr) return;
+  // The model's picture says which mouse it shows.
+  m_modelPicture->SetAccessibleName(entry->name);
   const std::optional<ModelDescription> model = ReadModelDescription(ModelDescriptionPath(m_programFolder, entry->device_attr));
   if (!model) return;
   if (model->picture) {
@@ -1388,6 +1395,12 @@ void DeviceMainDlg::AddTrayOnce() {
 void DeviceMainDlg::AfterFirstPresent() {
   if (m_closing) return;
   AddTrayOnce();
+  // Screen readers: served from here on, on a desktop (the bridge connects
+  // on its own thread, so the first paint never waits for the bus).
+  if (platform::ActiveBackend() == platform::WindowBackend::Sdl) {
+    DUI::AccessibleTree::Start(*this, "orvane", platform::ToUtf8(m_version),
+                               [](const std::string& line) { shell::Log("%s", line.c_str()); });
+  }
   if (m_versionCheckWaiting) {
     m_versionCheckWaiting = false;
     CheckOnlineVersion();

@@ -127,6 +127,9 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
     kHomePage = 49, kKeyPage = 50, kDpiPage = 52, kMacroPage, kLightPage, kPerformancePage, kSettingsPage,
     kDeviceList = 57, kEmptyPicture, kEmptyText, kPrevious, kNext,
   };
+  // The main window is the application's frame for assistive technology.
+  DUI::AccessibleRole GetWindowRole() override { return DUI::AccessibleRole::Frame; }
+
   // --- Window messages --------------------------------------------------------------
   static constexpr DUI::UINT kTrayMessage = 1690;
   static constexpr DUI::UINT kQuitMessage = 1691;

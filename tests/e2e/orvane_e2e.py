@@ -237,7 +237,8 @@ LINE = re.compile(
     r"^(?P<indent> *)id=(?P<id>\d+) class=(?P<cls>\S+)(?: name=(?P<name>\S+))?(?: area=1)? path=(?P<path>\S+)"
     r" pos=(?P<x>-?\d+),(?P<y>-?\d+) size=(?P<w>\d+)x(?P<h>\d+) visible=(?P<visible>\d) shown=(?P<shown>\d)"
     r" enabled=(?P<enabled>\d)(?: clipped=(?P<clipped>\d))?(?P<focused> focused)? state=(?P<state>.*?)"
-    r"(?: tip=\"(?P<tip>(?:[^\"\\]|\\.)*)\")? text=\"(?P<text>(?:[^\"\\]|\\.)*)\"$")
+    r"(?: tip=\"(?P<tip>(?:[^\"\\]|\\.)*)\")? text=\"(?P<text>(?:[^\"\\]|\\.)*)\""
+    r"(?: role=(?P<role>\S+) name=\"(?P<aname>(?:[^\"\\]|\\.)*)\")?.*$")
 WINDOW = re.compile(r"^window class=(?P<cls>\S+) title=\"(?P<title>(?:[^\"\\]|\\.)*)\" pos=(?P<x>-?\d+),(?P<y>-?\d+)"
                     r" size=(?P<w>\d+)x(?P<h>\d+) visible=(?P<visible>\d) enabled=(?P<enabled>\d)")
 
@@ -262,6 +263,10 @@ class Control:
         self.clipped = m["clipped"] == "1"
         self.focused = m["focused"] is not None
         self.tip = unquote(m["tip"] or "")
+        # What a screen reader is told: the role ("push_button"; "-" for a
+        # control left out of the accessible tree) and the name.
+        self.role = m["role"] or "-"
+        self.name = unquote(m["aname"] or "")
         self.scale = 1.0
 
     def centre(self):

@@ -232,12 +232,12 @@ TEST(WindowDumpCommand, ProgramPrintsTheRunningInstancesControlTree) {
   const std::vector<std::string> expected = {
       "window class=(anonymous namespace)::HostDialog title=\"Inspect host\" pos=200,150 size=320x240 visible=1 "
       "enabled=1 controls=6",
-      "id=40 class=MPanel path=40 pos=210,160 size=200x100 visible=1 shown=1 enabled=1 state=- text=\"\"",
-      "  id=1 class=CScrollVertical path=40/1 pos=405,160 size=5x100 visible=1 shown=1 enabled=1 state=- text=\"\"",
-      "  id=2 class=CScrollHorizontal path=40/2 pos=210,255 size=195x5 visible=0 shown=0 enabled=1 state=- text=\"\"",
-      "  id=41 class=MText path=40/41 pos=210,200 size=200x50 visible=1 shown=1 enabled=1 state=- text=\"Row\"",
-      "  id=42 class=MText path=40/42 pos=210,310 size=200x50 visible=1 shown=1 enabled=1 state=- text=\"Last\"",
-      "id=50 class=CCheckButton path=50 pos=420,160 size=80x20 visible=1 shown=1 enabled=1 state=checked text=\"Sound\"",
+      "id=40 class=MPanel path=40 pos=210,160 size=200x100 visible=1 shown=1 enabled=1 state=- text=\"\" role=- name=\"\"",
+      "  id=1 class=CScrollVertical path=40/1 pos=405,160 size=5x100 visible=1 shown=1 enabled=1 state=- text=\"\" role=scroll_bar name=\"\"",
+      "  id=2 class=CScrollHorizontal path=40/2 pos=210,255 size=195x5 visible=0 shown=0 enabled=1 state=- text=\"\" role=- name=\"\"",
+      "  id=41 class=MText path=40/41 pos=210,200 size=200x50 visible=1 shown=1 enabled=1 state=- text=\"Row\" role=label name=\"Row\"",
+      "  id=42 class=MText path=40/42 pos=210,310 size=200x50 visible=1 shown=1 enabled=1 state=- text=\"Last\" role=label name=\"Last\"",
+      "id=50 class=CCheckButton path=50 pos=420,160 size=80x20 visible=1 shown=1 enabled=1 state=checked text=\"Sound\" role=check_box name=\"Sound\"",
   };
   EXPECT_EQ(lines, expected) << output;
 

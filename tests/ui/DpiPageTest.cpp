@@ -18,6 +18,7 @@
 #include "store/SettingsStore.h"
 #include "toolkit/controls/DPIControl.h"
 #include "toolkit/controls/DPISlider.h"
+#include "toolkit/core/AccessibleTree.h"
 #include "toolkit/core/CImageButton.h"
 #include "toolkit/core/MComboBox.h"
 #include "toolkit/core/MControlFont.h"
@@ -288,6 +289,40 @@ TEST_F(DpiPageTest, ASliderDragStoresEveryStepAndQueuesOneJobOnRelease) {
   EXPECT_EQ(dlg->Worker().Jobs().Codes(), std::vector<int>{DeviceWorker::kJobDpiStages});
   RunJobs(*dlg);
   EXPECT_EQ(MouseStages(1)[size_t(stage)], page.Row().max_dpi);
+}
+
+// A screen reader's value (Value.CurrentValue, run on the window thread)
+// is a drag ending there: stored at once, one job, and held by the mouse;
+// a value past the end is brought to it; a disabled slider takes none.
+TEST_F(DpiPageTest, AReadersValueForTheSliderIsStoredAndSentAsADragIs) {
+  auto dlg = OpenOnDpiTab(1);
+  DpiPage& page = Page(*dlg);
+  const int stage = page.Stages()->GetSelectItem();
+  DUI::DPISlider* slider = page.Slider();
+  const int before = Stored(*dlg, ProfileMapping::StageValueKey(stage));
+  const int middle = slider->GetMinProgress() + slider->GetMaxProgress() / 2;
+  ASSERT_TRUE(DUI::AccessibleTree::SetValue(*dlg, slider->GetAccessibleSerial(), middle));
+  Pump();
+  EXPECT_EQ(slider->GetProgress(), middle);
+  const int stored = Stored(*dlg, ProfileMapping::StageValueKey(stage));
+  EXPECT_NE(stored, before);
+  EXPECT_EQ(page.Stages()->GetDPIValue(stage), stored);
+  EXPECT_EQ(dlg->Worker().Jobs().Codes(), std::vector<int>{DeviceWorker::kJobDpiStages});
+  RunJobs(*dlg);
+  EXPECT_EQ(MouseStages(1)[size_t(stage)], stored);
+
+  platform::headless::AdvanceTime(ui::SaveWaitDlg::kShowMs + 500);
+  Pump();
+  ASSERT_TRUE(DUI::AccessibleTree::SetValue(*dlg, slider->GetAccessibleSerial(), 1e9));
+  Pump();
+  EXPECT_EQ(page.Stages()->GetDPIValue(stage), page.Row().max_dpi);
+  EXPECT_EQ(Stored(*dlg, ProfileMapping::StageValueKey(stage)), page.Row().max_dpi);
+  RunJobs(*dlg);
+  EXPECT_EQ(MouseStages(1)[size_t(stage)], page.Row().max_dpi);
+
+  slider->SetEnabled(0);
+  EXPECT_FALSE(DUI::AccessibleTree::SetValue(*dlg, slider->GetAccessibleSerial(), middle));
+  EXPECT_EQ(slider->GetProgress(), slider->GetMinProgress() + slider->GetMaxProgress());
 }
 
 TEST_F(DpiPageTest, TheColourDialogSetsStoresAndSendsAPickedColourOnly) {

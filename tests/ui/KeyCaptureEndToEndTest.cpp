@@ -7,6 +7,7 @@
 // somebody else runs. Skipped, with the reason, when Xvfb or xdotool is
 // missing.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -42,7 +43,13 @@ std::map<int, Shown> Inspect(const fs::path& program, const std::vector<std::str
     if (std::sscanf(line.c_str() + pos, " pos=%d,%d size=%dx%d", &s.x, &s.y, &s.w, &s.h) != 4) continue;
     s.visible = line.find(" shown=1") != std::string::npos;
     const size_t text = line.find(" text=\"");
-    if (text != std::string::npos) s.text = line.substr(text + 7, line.size() - text - 8);
+    if (text != std::string::npos) {
+      // The quoted text ends at its first unescaped quote (the role and the
+      // accessible name follow it).
+      size_t end = text + 7;
+      while (end < line.size() && line[end] != '"') end += line[end] == '\\' ? 2 : 1;
+      s.text = line.substr(text + 7, std::min(end, line.size()) - text - 7);
+    }
     controls.emplace(std::atoi(line.c_str() + id + 3), s);
   }
   return controls;

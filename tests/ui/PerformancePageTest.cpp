@@ -18,6 +18,7 @@
 #include "shell/Localisation.h"
 #include "store/SettingsStore.h"
 #include "toolkit/controls/ReporteCtrl.h"
+#include "toolkit/core/AccessibleTree.h"
 #include "toolkit/core/CCheckButton.h"
 #include "toolkit/core/CRadioButton.h"
 #include "toolkit/core/MButton.h"
@@ -256,6 +257,27 @@ TEST_F(PerformancePageTest, SleepTimeAndResponseTimeAreSent) {
   RunJobs(*dlg);
   EXPECT_EQ(Mouse(1).sleep_light, 10);
   EXPECT_EQ(Mouse(1).button_respondtime, 20);
+}
+
+// A screen reader's value for the response field is a typed entry: brought
+// into range, stored, sent, held by the mouse.
+TEST_F(PerformancePageTest, AReadersValueForTheResponseFieldIsStoredAndSentAsTyping) {
+  auto dlg = OpenOnPerformanceTab(1);
+  DUI::NumberEdit* response = Get<DUI::NumberEdit>(*dlg, PerformancePage::kResponse);
+  const struct {
+    double value;
+    int stored;
+  } cases[] = {{7, 7}, {12.6, 13}, {35, 20}, {-4, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_TRUE(DUI::AccessibleTree::SetValue(*dlg, response->GetAccessibleSerial(), c.value));
+    Pump();
+    EXPECT_EQ(response->GetValue(), c.stored);
+    EXPECT_EQ(Stored(*dlg, L"button_respondtime"), c.stored);
+    EXPECT_EQ(dlg->Worker().Jobs().Codes(), std::vector<int>{DeviceWorker::kJobPowerOptions});
+    RunJobs(*dlg);
+    EXPECT_EQ(Mouse(1).button_respondtime, c.stored);
+  }
 }
 
 TEST_F(PerformancePageTest, TheDesktopButtonStartsTheInstalledSettingsOrSaysWhyNot) {

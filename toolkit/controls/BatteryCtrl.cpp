@@ -105,4 +105,12 @@ void BatteryCtrl::DrawControl(HDC& dc, CRect) {
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);
 }
 
+bool BatteryCtrl::GetAccessibleValue(AccessibleValue& value) {
+  value.current = GetLevel();
+  value.minimum = 0;
+  value.maximum = 100;
+  value.step = 1;
+  return true;
+}
+
 }  // namespace DUI

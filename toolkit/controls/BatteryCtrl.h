@@ -19,6 +19,9 @@ namespace DUI {
 
 class BatteryCtrl : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::ProgressBar; }
+  bool GetAccessibleValue(AccessibleValue& value) override;
   static constexpr int kInnerX = 4;
   static constexpr int kInnerY = 4;
   static constexpr int kTickDivisor = 5;

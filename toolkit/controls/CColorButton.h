@@ -16,6 +16,8 @@ namespace DUI {
 
 class CColorButton : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::PushButton; }
   CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled);
 
   const wchar_t* GetClassNameW() const override { return L"ColorButton"; }

@@ -405,4 +405,16 @@ int CDeviceList::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
   return 1;
 }
 
+void CDeviceList::GetAccessibleItems(std::vector<AccessibleItem>& items) {
+  // The mice that can be picked: one shows at a time, the arrows step.
+  for (size_t i = 0; i < m_online.size(); ++i) {
+    AccessibleItem item;
+    item.name = m_online[i]->name;
+    item.rect = m_online[i]->rect;
+    item.selected = int(i) == m_select;
+    item.shown = !item.rect.IsRectEmpty();
+    items.push_back(std::move(item));
+  }
+}
+
 }  // namespace DUI

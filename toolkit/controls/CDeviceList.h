@@ -25,6 +25,9 @@ namespace DUI {
 
 class CDeviceList : public MPanel {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::List; }
+  void GetAccessibleItems(std::vector<AccessibleItem>& items) override;
   struct Device {
     CString name;
     int key = 0;      // the catalogue's device number

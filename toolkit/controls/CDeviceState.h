@@ -9,6 +9,8 @@ namespace DUI {
 
 class CDeviceState : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::Label; }
   CDeviceState(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
 
   void DrawControl(HDC& dc, CRect clip) override;

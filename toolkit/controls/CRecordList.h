@@ -48,6 +48,8 @@ namespace DUI {
 
 class CRecordList : public MPanel {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::List; }
   static constexpr int kDefaultItemHeight = 36;
   // Bar steps one wheel notch moves (10 x 10 pixels).
   static constexpr int kWheelRows = 10;

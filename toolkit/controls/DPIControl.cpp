@@ -337,4 +337,28 @@ int DPIControl::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
   return ClickByKeyboardAt(CPoint(card.left + Scaled(8), card.top + Scaled(kColorAreaHeight + 5)));
 }
 
+void DPIControl::GetAccessibleItems(std::vector<AccessibleItem>& items) {
+  std::lock_guard guard(m_itemsLock);
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    const int number = int(i) + 1;
+    CRect card = m_items[i].card;
+    card.OffsetRect(m_rect.left, m_rect.top);
+    AccessibleItem stage;
+    stage.name = L"DPI " + std::to_wstring(number) + L": " + std::to_wstring(m_items[i].dpi);
+    stage.rect = card;
+    // Below the value, where a click selects without opening the editor.
+    const CRect value = GetValueRect(int(i));
+    stage.target = CRect(card.left, value.bottom, card.right, card.bottom);
+    stage.selected = int(i) == m_selected;
+    items.push_back(std::move(stage));
+    AccessibleItem colour;
+    colour.role = AccessibleRole::PushButton;
+    CString name = m_colorNameFormat;
+    if (const size_t at = name.find(L"%d"); at != CString::npos) name.replace(at, 2, std::to_wstring(number));
+    colour.name = name;
+    colour.rect = CRect(card.left, card.top, card.right, card.top + Scaled(kColorAreaHeight));
+    items.push_back(std::move(colour));
+  }
+}
+
 }  // namespace DUI

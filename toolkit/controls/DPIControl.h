@@ -25,6 +25,13 @@ class TextEditor;
 
 class DPIControl : public MPanel {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::List; }
+  // Each stage as a list item (its card; a click selects it) followed by
+  // its colour swatch as a button named by the format (one %d, the stage's
+  // number from 1), which the program gives in its language.
+  void GetAccessibleItems(std::vector<AccessibleItem>& items) override;
+  void SetColorNameFormat(CString format) { m_colorNameFormat = std::move(format); }
   static constexpr int kCardWidth = 110;
   static constexpr int kCardPitch = 130;
   // The top of a card that answers as its colour swatch.
@@ -106,6 +113,7 @@ class DPIControl : public MPanel {
 
   // --- 5. Fields ----------------------------------------------------------------------------
   std::vector<Item> m_items;
+  CString m_colorNameFormat = L"DPI stage %d colour";
   std::recursive_mutex m_itemsLock;
   int m_hover = -1;
   int m_colorItem = -1;

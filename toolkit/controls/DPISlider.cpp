@@ -1,6 +1,7 @@
 #include "toolkit/controls/DPISlider.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/window/Window.h"
@@ -262,6 +263,29 @@ int DPISlider::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
     SendMessageW(CN_CLICK, 0, 0);
   }
   return 1;
+}
+
+bool DPISlider::GetAccessibleValue(AccessibleValue& value) {
+  value.current = GetProgress();
+  value.minimum = m_minimum;
+  value.maximum = m_minimum + m_range;
+  value.step = 1;
+  return true;
+}
+
+// A reader's value is a drag that ends there: the moves' CN_SCROLL, then
+// the release's CN_CLICK, which is where the page stores and sends it.
+bool DPISlider::SetAccessibleValue(double value) {
+  if (!m_enabled || !m_visible) return false;
+  const int position = int(std::clamp<double>(std::lround(value) - double(m_minimum), 0.0, double(m_range)));
+  if (position != m_position) {
+    m_position = position;
+    RecomputeThumb();
+    UpdateControl(1, 0);
+    SendMessageW(CN_SCROLL, WPARAM(m_minimum + m_position), 0);
+  }
+  SendMessageW(CN_CLICK, 0, 0);
+  return true;
 }
 
 }  // namespace DUI

@@ -24,6 +24,10 @@ namespace DUI {
 
 class DPISlider : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::Slider; }
+  bool GetAccessibleValue(AccessibleValue& value) override;
+  bool SetAccessibleValue(double value) override;
   static constexpr int kDragStepMs = 60;
   static constexpr int kTickCount = 43;
 

@@ -158,4 +158,18 @@ int ItemPanel::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
   return 1;
 }
 
+void ItemPanel::GetAccessibleItems(std::vector<AccessibleItem>& items) {
+  std::lock_guard guard(m_itemsLock);
+  for (int i = 0; i < GetItemCount(); ++i) {
+    AccessibleItem item;
+    item.name = AccessibleItemName(i);
+    // Hit rectangles are relative to the control; items are in its parent's.
+    item.rect = ItemHitRect(i);
+    item.rect.OffsetRect(m_rect.left, m_rect.top);
+    item.selected = i == m_selected;
+    item.shown = !ItemHitRect(i).IsRectEmpty();
+    items.push_back(std::move(item));
+  }
+}
+
 }  // namespace DUI

@@ -24,6 +24,10 @@ namespace DUI {
 
 class ItemPanel : public MPanel {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::List; }
+  // The items as list items, named by the control (AccessibleItemName).
+  void GetAccessibleItems(std::vector<AccessibleItem>& items) override;
   ItemPanel(MObject* parent, UINT id, CRect rect, int visible);
   ~ItemPanel() override;
 
@@ -53,6 +57,8 @@ class ItemPanel : public MPanel {
   // The hit rectangle of item index as last drawn, in control coordinates;
   // empty before the item was drawn. Called under the items lock.
   virtual CRect ItemHitRect(int index) const = 0;
+  // What a screen reader says for item index. Called under the items lock.
+  virtual CString AccessibleItemName(int index) const = 0;
 
   // The item under a point of the parent's coordinates: the hovered item
   // while its rectangle still holds the point, else the first item whose

@@ -1,6 +1,7 @@
 #include "toolkit/controls/LightSlider.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,28 @@ int LightSlider::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
     SendMessageW(CN_CLICK, WPARAM(GetProgress()), 0);
   }
   return 1;
+}
+
+bool LightSlider::GetAccessibleValue(AccessibleValue& value) {
+  value.current = GetProgress();
+  value.minimum = m_minimum;
+  value.maximum = m_minimum + m_range;
+  value.step = 1;
+  return true;
+}
+
+// A reader's value is a drag that ends there: CN_SCROLL, then the
+// release's CN_CLICK with the value.
+bool LightSlider::SetAccessibleValue(double value) {
+  if (!m_enabled || !m_visible) return false;
+  const int position = int(std::clamp<double>(std::lround(value) - double(m_minimum), 0.0, double(m_range)));
+  if (position != m_position.load()) {
+    m_position = position;
+    UpdateControl(1, 0);
+    SendMessageW(CN_SCROLL, WPARAM(m_minimum + position), 0);
+  }
+  SendMessageW(CN_CLICK, WPARAM(GetProgress()), 0);
+  return true;
 }
 
 }  // namespace DUI

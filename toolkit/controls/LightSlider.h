@@ -21,6 +21,10 @@ namespace DUI {
 
 class LightSlider : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::Slider; }
+  bool GetAccessibleValue(AccessibleValue& value) override;
+  bool SetAccessibleValue(double value) override;
   static constexpr uint64_t kStepInterval = 60;  // ms between timer steps
 
   LightSlider(MObject* parent, UINT id, CRect rect, int visible, int enabled);

@@ -19,6 +19,8 @@ namespace DUI {
 
 class MPalette : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::Panel; }
   static constexpr int kFieldColumns = 360;
   static constexpr int kRows = 200;
   static constexpr int kBarWidth = 16;

@@ -53,6 +53,7 @@ class MouseCtrl : public ItemPanel {
 
  protected:
   CRect ItemHitRect(int index) const override;
+  CString AccessibleItemName(int index) const override;
 
  private:
   std::vector<MouseCtrlItem> m_items;

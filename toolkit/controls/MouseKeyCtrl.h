@@ -54,6 +54,7 @@ class MouseKeyCtrl : public ItemPanel {
 
  protected:
   CRect ItemHitRect(int index) const override;
+  CString AccessibleItemName(int index) const override;
 
  private:
   std::vector<MouseKeyItem> m_items;

@@ -116,4 +116,8 @@ void ReporteCtrl::DrawControl(HDC& dc, CRect) {
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);
 }
 
+CString ReporteCtrl::AccessibleItemName(int index) const {
+  return (index >= 0 && index < int(m_items.size())) ? m_items[size_t(index)].title : CString();
+}
+
 }  // namespace DUI

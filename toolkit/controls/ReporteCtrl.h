@@ -53,6 +53,7 @@ class ReporteCtrl : public ItemPanel {
 
  protected:
   CRect ItemHitRect(int index) const override;
+  CString AccessibleItemName(int index) const override;
 
  private:
   std::vector<ReporteItem> m_items;

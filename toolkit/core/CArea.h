@@ -11,6 +11,8 @@ namespace DUI {
 
 class CArea : public MControl {
  public:
+  // Areas are decoration unless the program names them.
+  AccessibleRole GetAccessibleRole() override { return GetGivenAccessibleName().empty() ? AccessibleRole::None : AccessibleRole::Image; }
   CArea(MObject* parent, UINT id, CRect rect, int visible, int enabled);
 
   // The fill colour and the transparency percentages at the two ends.

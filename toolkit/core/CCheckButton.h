@@ -12,6 +12,8 @@ namespace DUI {
 
 class CCheckButton : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::CheckBox; }
   CCheckButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
 
   // Ignored while disabled; returns the check state.

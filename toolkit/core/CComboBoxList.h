@@ -18,6 +18,8 @@ namespace DUI {
 
 class CComboBoxList : public MPanel {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::List; }
   static constexpr int kRowHeight = MComboBox::kRowHeight;
   static constexpr int kWheelSteps = 6;
 

@@ -13,6 +13,12 @@ namespace DUI {
 
 class CHelpButton : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::PushButton; }
+  // The explanation is what a reader gives on request, not the name: the
+  // program names the button (SetAccessibleName with overText); without a
+  // name the explanation stays the name, so nothing is left unsaid.
+  CString GetAccessibleDescription() override { return IsGivenNameFirst() ? m_title : CString(); }
   CHelpButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
   ~CHelpButton() override;
 

@@ -15,6 +15,8 @@ namespace DUI {
 
 class CIconButton : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::PushButton; }
   CIconButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
   ~CIconButton() override;
 

@@ -11,6 +11,8 @@ namespace DUI {
 
 class CRadioButton : public CCheckButton {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::RadioButton; }
   CRadioButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
 
   const wchar_t* GetClassNameW() const override { return L"RadioButton"; }

@@ -9,6 +9,8 @@ namespace DUI {
 
 class CRoundArea : public MControl {
  public:
+  // Areas are decoration unless the program names them.
+  AccessibleRole GetAccessibleRole() override { return GetGivenAccessibleName().empty() ? AccessibleRole::None : AccessibleRole::Image; }
   CRoundArea(MObject* parent, UINT id, CRect rect, int visible, int enabled);
 
   void SetColor(Color colour);

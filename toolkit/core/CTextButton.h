@@ -11,6 +11,8 @@ namespace DUI {
 
 class CTextButton : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::PushButton; }
   CTextButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
 
   // Until this is called the normal colour follows the text colour; hover

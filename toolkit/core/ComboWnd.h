@@ -26,6 +26,8 @@ class ComboWnd : public MDialog {
   ~ComboWnd() override;
 
   const wchar_t* GetWindowClassName() const override { return L"ComboWnd"; }
+  // A drop-down is a window of its own that holds the list.
+  AccessibleRole GetWindowRole() override { return AccessibleRole::Window; }
 
   // Creates and shows the window at rect (screen), owned by owner.
   bool Open(HWND owner, CRect rect);

@@ -58,6 +58,7 @@ CString Checked(int check) { return check ? L"checked" : L"unchecked"; }
 struct Walk {
   std::vector<ControlTreeEntry>& out;
   CPoint clientOrigin;  // the window's client origin on the screen
+  bool classNames = true;
 
   // shift: what the scrolled panels above add to the control's rectangle.
   void Visit(MControl* control, int depth, const CString& parentPath, CPoint shift, bool parentShown,
@@ -67,12 +68,14 @@ struct Walk {
     e.depth = depth;
     e.id = control->GetControlID();
     e.path = parentPath.empty() ? std::to_wstring(e.id) : parentPath + L"/" + std::to_wstring(e.id);
-    e.className = ControlTreeDump::ClassNameOf(*control);
-    // Many classes keep the base's "MControl"; only a name of their own says
-    // something the C++ class does not.
-    if (const wchar_t* name = control->GetClassNameW();
-        name != nullptr && e.className != name && CString(name) != L"MControl") {
-      e.registeredName = name;
+    if (classNames) {
+      e.className = ControlTreeDump::ClassNameOf(*control);
+      // Many classes keep the base's "MControl"; only a name of their own
+      // says something the C++ class does not.
+      if (const wchar_t* name = control->GetClassNameW();
+          name != nullptr && e.className != name && CString(name) != L"MControl") {
+        e.registeredName = name;
+      }
     }
     e.area = area;
     e.screen = control->GetRect();
@@ -87,6 +90,11 @@ struct Walk {
     e.clipped = control->IsTextClipped() ? 1 : 0;
     e.focused = control->IsFocusControl();
     e.tip = control->GetHoverTip();
+    e.role = control->IsAccessibleHidden() ? AccessibleRole::None : control->GetAccessibleRole();
+    e.name = ControlTreeDump::AccessibleNameOf(*control, e.role);
+    e.control = control;
+    e.local = control->GetRect();
+    e.shift = CPoint(shift.x + clientOrigin.x, shift.y + clientOrigin.y);
     const bool shown = e.shown != 0;
     const CString path = e.path;
     out.push_back(std::move(e));
@@ -139,16 +147,39 @@ CString ControlTreeDump::TextOf(MControl& control) {
   return CString();
 }
 
-std::vector<ControlTreeEntry> ControlTreeDump::Collect(MDialog& dialog) {
+CString ControlTreeDump::AccessibleNameOf(MControl& control, AccessibleRole role) {
+  const CString text = TextOf(control);
+  const CString tip = control.GetTooltip();
+  const CString& given = control.GetGivenAccessibleName();
+  if (control.IsGivenNameFirst()) return given;
+  switch (role) {
+    case AccessibleRole::ComboBox:
+    case AccessibleRole::Text:
+    case AccessibleRole::SpinButton:
+    case AccessibleRole::Slider:
+    case AccessibleRole::ScrollBar:
+    case AccessibleRole::ProgressBar:
+    case AccessibleRole::List:
+    case AccessibleRole::PageTabList:
+      if (!given.empty()) return given;
+      return !tip.empty() ? tip : text;
+    default:
+      if (!text.empty()) return text;
+      return !tip.empty() ? tip : given;
+  }
+}
+
+std::vector<ControlTreeEntry> ControlTreeDump::Collect(MDialog& dialog, bool classNames) {
+  return Collect(dialog, *dialog.GetPaintManager(), classNames);
+}
+
+std::vector<ControlTreeEntry> ControlTreeDump::Collect(MWindow& window, PaintManager& manager, bool classNames) {
   std::vector<ControlTreeEntry> entries;
   POINT origin{0, 0};
-  if (dialog.GetSafeHwnd() != nullptr) dialog.ClientToScreen(&origin);
-  Walk walk{entries, CPoint(origin.x, origin.y)};
-  PaintManager* manager = dialog.GetPaintManager();
-  {
-    for (MControl* control : *manager->GetControls()) walk.Visit(control, 0, CString(), CPoint(0, 0), true, false);
-  }
-  for (MControl* control : *manager->GetAreas()) walk.Visit(control, 0, CString(), CPoint(0, 0), true, true);
+  if (window.GetSafeHwnd() != nullptr) window.ClientToScreen(&origin);
+  Walk walk{entries, CPoint(origin.x, origin.y), classNames};
+  for (MControl* control : *manager.GetControls()) walk.Visit(control, 0, CString(), CPoint(0, 0), true, false);
+  for (MControl* control : *manager.GetAreas()) walk.Visit(control, 0, CString(), CPoint(0, 0), true, true);
   return entries;
 }
 
@@ -192,6 +223,9 @@ CString ControlTreeDump::FormatLine(const ControlTreeEntry& e) {
   line += L" state=" + (e.state.empty() ? CString(L"-") : e.state);
   if (!e.tip.empty()) line += L" tip=" + Quote(e.tip);
   line += L" text=" + Quote(e.text);
+  line += L" role=";
+  line += AccessibleRoleName(e.role);
+  line += L" name=" + Quote(e.name);
   return line;
 }
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/CRect.h"
 #include "toolkit/core/WinTypes.h"
 
@@ -28,6 +29,8 @@ namespace DUI {
 
 class MControl;
 class MDialog;
+class MWindow;
+class PaintManager;
 
 // --- 1. Entries -----------------------------------------------------------------------
 struct ControlTreeEntry {
@@ -46,12 +49,23 @@ struct ControlTreeEntry {
   int clipped = 0;        // a text of the control was drawn cut at its last paint
   int focused = 0;        // the control has the window's keyboard focus
   CString tip;            // what hovering shows (own tooltip and the cut texts)
+  // What assistive technology is told (AccessibleTree builds on these).
+  AccessibleRole role = AccessibleRole::None;  // None: left out, its children go up
+  CString name;           // text, else own tooltip, else the name the program gave
+  MControl* control = nullptr;  // the control itself: window thread only
+  CRect local;            // the rectangle in the control's own coordinates
+  CPoint shift;           // what turns local coordinates into screen ones (logical)
 };
 
 class ControlTreeDump {
  public:
   // --- 2. Collecting and formatting (window thread) -----------------------------------
-  static std::vector<ControlTreeEntry> Collect(MDialog& dialog);
+  // classNames false leaves className and registeredName empty: the
+  // accessible tree, which takes a snapshot after paints, needs neither
+  // and demangling them is the walk's dearest part.
+  static std::vector<ControlTreeEntry> Collect(MDialog& dialog, bool classNames = true);
+  // The same for any window of the toolkit with its paint manager (a menu).
+  static std::vector<ControlTreeEntry> Collect(MWindow& window, PaintManager& manager, bool classNames = true);
   // One line, indented two spaces per depth:
   //   id=41 class=MPanel path=40/41 pos=110,120 size=200x100 visible=1 shown=1 enabled=1 state=- text=""
   // with " name=N" after the class when the registered name differs and
@@ -59,7 +73,9 @@ class ControlTreeDump {
   // The control with the keyboard focus adds " focused" after enabled (and
   // clipped). A control that drew a text cut adds " clipped=1" after enabled, and a
   // control with a tooltip (its own, or the full texts it cut) adds
-  // " tip=\"...\"" before the text.
+  // " tip=\"...\"" before the text. Last come the accessible role and name:
+  // " role=push_button name=\"Close\"" (role=- for a control left out of
+  // the accessible tree).
   static CString FormatLine(const ControlTreeEntry& entry);
   // A first line for the window, then one line per control, each ending in
   // a newline:
@@ -71,6 +87,12 @@ class ControlTreeDump {
   // What the dump says of a control's own state and text.
   static CString StateOf(MControl& control);
   static CString TextOf(MControl& control);
+  // The accessible name: for a control whose text is its value (a combo
+  // box, an edit field, a slider) the name the program gave comes first,
+  // then the tooltip, then the text; for the others the text comes first,
+  // then the tooltip, then the given name. A name given over the text
+  // (SetAccessibleName with overText) comes first for every control.
+  static CString AccessibleNameOf(MControl& control, AccessibleRole role);
   static CString Quote(const CString& text);
 
   // --- 3. Asking from another thread ---------------------------------------------------

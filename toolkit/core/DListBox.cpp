@@ -461,4 +461,17 @@ int DListBox::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
   return ClickByKeyboardAt(rowPoint(target));
 }
 
+void DListBox::GetAccessibleItems(std::vector<AccessibleItem>& items) {
+  const int first = GetFirstVisible();
+  const int last = GetLastVisible();
+  for (int i = 0; i < GetItemCount(); ++i) {
+    AccessibleItem item;
+    item.name = m_items[size_t(i)].text;
+    item.rect = ContentToWindow(m_items[size_t(i)].rect) & m_rect;
+    item.selected = i == m_selected;
+    item.shown = first >= 0 && i >= first && i <= last && !item.rect.IsRectEmpty();
+    items.push_back(std::move(item));
+  }
+}
+
 }  // namespace DUI

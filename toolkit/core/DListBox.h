@@ -38,6 +38,10 @@ struct ListItem {
 
 class DListBox : public MPanel {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::List; }
+  // The rows as list items, where they show now (those scrolled away do not show).
+  void GetAccessibleItems(std::vector<AccessibleItem>& items) override;
   static constexpr int kDefaultItemHeight = 36;
   // Steps of the bar one wheel notch moves by default (10 x 10 positions).
   static constexpr int kWheelRows = 10;

@@ -18,6 +18,8 @@ namespace DUI {
 
 class MButton : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::PushButton; }
   MButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
   ~MButton() override;
 

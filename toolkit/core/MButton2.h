@@ -12,6 +12,8 @@ namespace DUI {
 
 class MButton2 : public MButton {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::ToggleButton; }
   MButton2(MObject* parent, UINT id, CRect rect, int visible, int enabled);
 
   const wchar_t* GetClassNameW() const override { return L"MButton2"; }

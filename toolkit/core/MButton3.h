@@ -9,6 +9,8 @@ namespace DUI {
 
 class MButton3 : public MButton {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::ToggleButton; }
   MButton3(MObject* parent, UINT id, CRect rect, int visible, int enabled);
 
   void SetCheck(int check);

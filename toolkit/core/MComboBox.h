@@ -39,6 +39,8 @@ struct ComboItem {
 
 class MComboBox : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::ComboBox; }
   // Rows of the drop-down, and how many it shows before it scrolls.
   static constexpr int kRowHeight = 30;
   static constexpr int kVisibleRows = 8;

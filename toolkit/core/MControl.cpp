@@ -24,9 +24,32 @@ CPoint ChildPoint(const MControl* child, CPoint incoming, CPoint changed) {
 
 // --- 1. Construction, identity and the child tree ------------------------------
 
+namespace {
+std::atomic<std::uint64_t> g_nextSerial{1};
+}  // namespace
+
 MControl::MControl(MObject* parent, UINT id, CRect rect, int visible, int enabled, int mouseResponse)
     : m_parent(parent), m_id(id), m_rect(rect), m_visible(visible), m_enabled(enabled),
-      m_mouseResponse(mouseResponse) {}
+      m_mouseResponse(mouseResponse), m_serial(g_nextSerial.fetch_add(1)) {}
+
+bool MControl::DoAccessibleAction(int item) {
+  if (!IsVisible() || !IsParentVisible() || !IsEnabled() || !GetRresponse()) return false;
+  CRect target = m_rect;
+  if (item >= 0) {
+    std::vector<AccessibleItem> items;
+    GetAccessibleItems(items);
+    if (item >= int(items.size()) || !items[size_t(item)].shown) return false;
+    const AccessibleItem& chosen = items[size_t(item)];
+    target = chosen.target.IsRectEmpty() ? chosen.rect : chosen.target;
+  }
+  // The point a hand would click: the middle of the control or the item,
+  // reached by a move first (controls track the item under the pointer).
+  const CPoint centre((target.left + target.right) / 2, (target.top + target.bottom) / 2);
+  OnMouseMove(0, centre);
+  OnLButtonDown(MK_LBUTTON, centre);
+  OnLButtonUp(0, centre);
+  return true;
+}
 
 MControl::~MControl() {
   RemoveAllControl();

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <vector>
 
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/MDC.h"
 #include "toolkit/core/MObject.h"
 #include "toolkit/core/Notify.h"
@@ -224,6 +225,49 @@ class MControl : public MObject {
   // when a control gives them in an order of its own.
   virtual bool GetTabChildren(std::vector<MControl*>& out);
 
+  // Accessibility (Accessible.h). The role a class exposes; None leaves the
+  // control out of the accessible tree (its children go to its parent).
+  virtual AccessibleRole GetAccessibleRole() { return AccessibleRole::None; }
+  // A value between bounds (sliders, number fields); false when none.
+  virtual bool GetAccessibleValue(AccessibleValue&) { return false; }
+  // A reader sets the value: the control takes it (brought into its range)
+  // as a drag or a typed entry would, with the same notifications, so the
+  // program stores and sends it as it does a hand's change. False when the
+  // control has no value to set or cannot take one now (hidden, disabled).
+  virtual bool SetAccessibleValue(double) { return false; }
+  // The items the control draws itself, exposed as its children.
+  virtual void GetAccessibleItems(std::vector<AccessibleItem>&) {}
+  // Whether the control is the selected one of its parent (the highlighted
+  // line of a menu).
+  virtual bool IsAccessibleSelected() { return false; }
+  // What a click does: on the control (item < 0) or on one of its items,
+  // through the control's own press and release at its centre, so it gives
+  // exactly the notification a click gives. False when the control (or the
+  // item) is hidden, disabled or absent.
+  virtual bool DoAccessibleAction(int item);
+  // The name the program gives a control that shows no text of its own (a
+  // picture button, a colour swatch). The accessible name is the control's
+  // text, else its tooltip, else this. overText makes it the name even
+  // where the control shows a text: a text that does not tell the control
+  // apart from its neighbours (two buttons both saying "Settings").
+  void SetAccessibleName(CString name, bool overText = false) {
+    m_accessibleName = std::move(name);
+    m_givenNameFirst = overText;
+  }
+  const CString& GetGivenAccessibleName() const { return m_accessibleName; }
+  bool IsGivenNameFirst() const { return m_givenNameFirst && !m_accessibleName.empty(); }
+  // What a reader says when asked for more than the name (a help button's
+  // explanation); empty when the class has nothing beyond its name.
+  virtual CString GetAccessibleDescription() { return CString(); }
+  // Leaves the control out of the accessible tree whatever its class says
+  // (a part that its parent already exposes, such as a number field's
+  // step buttons).
+  void SetAccessibleHidden(bool hidden) { m_accessibleHidden = hidden; }
+  bool IsAccessibleHidden() const { return m_accessibleHidden; }
+  // A number of its own for each control of the process, never reused: the
+  // accessible tree names objects by it.
+  std::uint64_t GetAccessibleSerial() const { return m_serial; }
+
  protected:
   // Runs f on each child of v until f returns false; positions are checked
   // each step so a handler that removes a child cannot make the walk read
@@ -280,6 +324,10 @@ class MControl : public MObject {
   HCURSOR m_cursor = 0;
   int m_mouseOutside = 1;
   Lifetime m_lifetime;
+  CString m_accessibleName;
+  bool m_givenNameFirst = false;
+  bool m_accessibleHidden = false;
+  std::uint64_t m_serial = 0;
 };
 
 }  // namespace DUI

@@ -29,6 +29,10 @@ class MDialog : public MWindow, public MObject {
   int OnInitDialog() override;
   void OnDestroyMessage(HWND hwnd) override;
 
+  // The window's role for assistive technology: a dialog unless the
+  // program's window says otherwise (its main window is a frame).
+  AccessibleRole GetWindowRole() override { return AccessibleRole::Dialog; }
+
   // --- Virtual slots 8 to 39 ------------------------------------------------------
   virtual POINT GetAirBladderPoint(MControl* control, UINT index);
   virtual void OnMinimize();

@@ -19,6 +19,8 @@ namespace DUI {
 
 class MEdit : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::Text; }
   MEdit(MObject* parent, UINT id, CRect rect, const wchar_t* hint, int visible, int enabled);
   ~MEdit() override;
 

@@ -28,6 +28,8 @@ class CScrollHorizontal;
 
 class MPanel : public MControlFont {
  public:
+  // A panel only groups its children; one the program names is exposed as a panel.
+  AccessibleRole GetAccessibleRole() override { return GetGivenAccessibleName().empty() ? AccessibleRole::None : AccessibleRole::Panel; }
   static constexpr UINT kScrollVerticalId = 1;
   static constexpr UINT kScrollHorizontalId = 2;
 

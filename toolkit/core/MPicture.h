@@ -21,6 +21,8 @@ enum enumShowMode {
 
 class MPicture : public MControlFont {
  public:
+  // Pictures are decoration unless the program names them.
+  AccessibleRole GetAccessibleRole() override { return GetGivenAccessibleName().empty() ? AccessibleRole::None : AccessibleRole::Image; }
   MPicture(MObject* parent, UINT id, CRect rect, int visible, int enabled);
   ~MPicture() override;
 

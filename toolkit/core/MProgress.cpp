@@ -140,4 +140,12 @@ void MProgress::DrawControl(HDC& dc, CRect) {
   MRender::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_cacheDC, 0, 0);
 }
 
+bool MProgress::GetAccessibleValue(AccessibleValue& value) {
+  value.current = GetProgress();
+  value.minimum = 0;
+  value.maximum = GetMaximum();
+  value.step = 1;
+  return true;
+}
+
 }  // namespace DUI

@@ -19,6 +19,9 @@ namespace DUI {
 
 class MProgress : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::ProgressBar; }
+  bool GetAccessibleValue(AccessibleValue& value) override;
   MProgress(MObject* parent, UINT id, CRect rect, int visible, int enabled);
 
   // Enabled only: clamps to the maximum; a negative value changes nothing.

@@ -191,4 +191,12 @@ void MScroll::DragTo(int start) {
   SendMessageW(CN_SCROLL, WPARAM(m_pos), 0);
 }
 
+bool MScroll::GetAccessibleValue(AccessibleValue& value) {
+  value.current = m_pos;
+  value.minimum = 0;
+  value.maximum = m_max;
+  value.step = m_step > 0 ? m_step : 1;
+  return true;
+}
+
 }  // namespace DUI

@@ -14,6 +14,10 @@ namespace DUI {
 
 class MScroll : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  // A bar shows only while its panel scrolls; a hidden one is left out.
+  AccessibleRole GetAccessibleRole() override { return IsVisible() ? AccessibleRole::ScrollBar : AccessibleRole::None; }
+  bool GetAccessibleValue(AccessibleValue& value) override;
   MScroll(MObject* parent, UINT id, CRect rect, int visible, bool vertical);
 
   void SetScrollMaxRange(int max);

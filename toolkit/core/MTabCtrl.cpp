@@ -410,4 +410,17 @@ int MTabCtrl::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
   return 1;
 }
 
+void MTabCtrl::GetAccessibleItems(std::vector<AccessibleItem>& items) {
+  for (int i = 0; i < GetItemCount(); ++i) {
+    const TabItemInfo& tab = m_items[size_t(i)];
+    AccessibleItem item;
+    item.role = AccessibleRole::PageTab;
+    item.name = tab.title;
+    item.rect = tab.rect;
+    item.selected = i == m_selected;
+    item.shown = tab.visible != 0 && !tab.rect.IsRectEmpty();
+    items.push_back(std::move(item));
+  }
+}
+
 }  // namespace DUI

@@ -37,6 +37,9 @@ struct TabItemInfo {
 
 class MTabCtrl : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::PageTabList; }
+  void GetAccessibleItems(std::vector<AccessibleItem>& items) override;
   enum LayoutType { LayoutHorizontal = 0, LayoutVertical = 1 };
 
   MTabCtrl(MObject* parent, UINT id, CRect rect, int visible, int enabled);

@@ -9,6 +9,8 @@ namespace DUI {
 
 class MText : public MControlFont {
  public:
+  // A label while it shows a text; an empty one is left out.
+  AccessibleRole GetAccessibleRole() override { return GetControlTitle().empty() ? AccessibleRole::None : AccessibleRole::Label; }
   MText(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
 
   void DrawControl(HDC& dc, CRect clip) override;

@@ -2,6 +2,7 @@
 // MWindow: one native top-level window and the object behind it. Every
 // message of the window reaches the object's virtual OnWindowMessage.
 
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/CRect.h"
 #include "toolkit/core/MRender.h"
 #include "toolkit/core/WinTypes.h"
@@ -23,6 +24,12 @@ class MWindow {
   virtual int PreTranslateMessage(MSG* msg);
   virtual int OnInitDialog() { return 1; }
   virtual void OnDestroyMessage(HWND hwnd);
+
+  // What assistive technology is told of the window: its role (dialogs and
+  // menus say their own) and its name, the title unless the window says
+  // otherwise.
+  virtual AccessibleRole GetWindowRole() { return AccessibleRole::Window; }
+  virtual CString GetAccessibleWindowName() const { return m_hWnd != nullptr ? GetWindowTextW() : CString(); }
 
   // Creates the window (or returns the live one), then calls OnInitDialog.
   HWND Create(HWND parent, const wchar_t* title, DWORD style, DWORD exStyle, CRect rect);

@@ -11,6 +11,14 @@ namespace DUI {
 
 class MenuItem : public MControlFont {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  // A separator is only a line; the highlighted line is the selected one,
+  // and a ticked one says it is checked.
+  AccessibleRole GetAccessibleRole() override {
+    return m_separator ? AccessibleRole::Separator : AccessibleRole::MenuItem;
+  }
+  bool IsAccessibleSelected() override { return m_state == 1 && !m_separator; }
+  CString GetInspectState() override { return m_check ? L"checked" : CString(); }
   MenuItem(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
 
   const wchar_t* GetClassNameW() const override { return L"MenuItem"; }

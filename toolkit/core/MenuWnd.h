@@ -40,6 +40,9 @@ class MenuWnd : public MWindow, public MObject {
   int PreTranslateMessage(MSG* msg) override;
   int OnInitDialog() override;
   void OnDestroyMessage(HWND hwnd) override;
+  // A reader announces a pop-up menu by its items; its title says nothing.
+  AccessibleRole GetWindowRole() override { return AccessibleRole::PopupMenu; }
+  CString GetAccessibleWindowName() const override { return CString(); }
 
   // --- 2. Virtual slots 8 to 38 ------------------------------------------------------------
   virtual MObject* GetParent() { return m_parentObject; }

@@ -1,6 +1,7 @@
 #include "toolkit/core/NumberEdit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/Text.h"
@@ -39,7 +40,12 @@ NumberEdit::NumberEdit(MObject* parent, UINT id, CRect rect, int visible) : MPan
   m_hAlign = 1;
   // The field takes the focus; its arrow buttons are the mouse's way to
   // what Up and Down do.
-  for (UINT id : {kIncreaseId, kDecreaseId}) AttachControl(new CImageButton(this, id, CRect(), nullptr, 1, 1), 1)->SetTabStop(0);
+  for (UINT step : {kIncreaseId, kDecreaseId}) {
+    auto* button = new CImageButton(this, step, CRect(), nullptr, 1, 1);
+    // The field is a spin button with its value: its steps are not told apart.
+    button->SetAccessibleHidden(true);
+    AttachControl(button, 1)->SetTabStop(0);
+  }
   LayoutButtons();
 }
 
@@ -222,6 +228,26 @@ int NumberEdit::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
   SendMessageW(CN_PRESS, 0, 0);
   SendMessageW(CN_CLICK, 0, 0);
   return 1;
+}
+
+bool NumberEdit::GetAccessibleValue(AccessibleValue& value) {
+  value.current = GetValue();
+  value.minimum = kMinimum;
+  value.maximum = kMaximum;
+  value.step = 1;
+  return true;
+}
+
+// A reader's value is a typed entry: brought into range, then CN_EDITEND
+// as when the editor closes.
+bool NumberEdit::SetAccessibleValue(double value) {
+  if (!m_enabled || !m_visible) return false;
+  CloseEditor();
+  const long rounded = std::lround(std::clamp<double>(value, kMinimum, kMaximum));
+  m_title = std::to_wstring(rounded);
+  UpdateControl(1, 0);
+  SendMessageW(CN_EDITEND, 0, 0);
+  return true;
 }
 
 }  // namespace DUI

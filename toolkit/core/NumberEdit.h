@@ -19,6 +19,10 @@ namespace DUI {
 
 class NumberEdit : public MPanel {
  public:
+  // Accessible role, next to the drawing code that makes it look like one.
+  AccessibleRole GetAccessibleRole() override { return AccessibleRole::SpinButton; }
+  bool GetAccessibleValue(AccessibleValue& value) override;
+  bool SetAccessibleValue(double value) override;
   static constexpr UINT kIncreaseId = 20;
   static constexpr UINT kDecreaseId = 21;
   static constexpr int kMinimum = 0;

@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "platform/Paths.h"
 #include "platform/window/Window.h"
+#include "toolkit/core/AccessibleTree.h"
 #include "toolkit/core/ControlRegistry.h"
 #include "toolkit/core/MDialog.h"
 #include "toolkit/core/Manager.h"
@@ -69,6 +70,7 @@ void PaintManager::Init(HWND hwnd, MWindow* owner) {
 }
 
 void PaintManager::DestroyData() {
+  AccessibleTree::Forget(*this);
   if (m_editor != nullptr) m_editor->Detach();
   m_editor = nullptr;
   m_timersSuspended = 0;
@@ -298,6 +300,8 @@ void PaintManager::SetFocusControl(MControl* control) {
   // A handler of the loss may have moved the focus on already.
   if (control != nullptr && m_focus.Get() == control) control->SetControlFocus(1);
   UpdateFocusRing();
+  // Screen readers follow the focus.
+  AccessibleTree::Changed(*this);
 }
 
 namespace {
@@ -594,6 +598,10 @@ UINT PaintManager::GetTimerSystemId(MControl* control, UINT key) {
 }
 
 void PaintManager::OnTimer(UINT id) {
+  if (id == AccessibleTree::kTimerId) {
+    AccessibleTree::OnTimer(*this);
+    return;
+  }
   if (id == 66) {
     if (m_hwnd != nullptr) platform::KillTimer(m_hwnd, id);
     return;
@@ -876,6 +884,9 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       // tip was about.
       if (wParam != 0) TooltipWnd::HideAllTips();
       else ClearTooltip();
+      // Readers learn at once that a window went out of sight (a hidden
+      // window does not paint).
+      AccessibleTree::Changed(*this);
       break;
     case WM_NCHITTEST:
       return OnNcHitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
@@ -1433,6 +1444,8 @@ void PaintManager::OnPaint() {
     platform::PresentBitmap(m_hwnd, *m_backBuffer, area & GetClientRect());
   }
   platform::EndPaint(m_hwnd);
+  // What shows may have changed: screen readers get a fresh tree.
+  AccessibleTree::Changed(*this);
   const int pause = Manager::GetPaintPause();
   if (pause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause));
 }

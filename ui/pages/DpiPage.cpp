@@ -28,7 +28,7 @@ namespace ui {
 namespace {
 
 constexpr int kTextCaption = 250, kTextStages = 251, kTextStagesHelp = 252, kTextReset = 253, kTextApply = 254,
-              kTextResetQuestion = 258, kTextCount = 260;
+              kTextResetQuestion = 258, kTextCount = 260, kTextDpi = 73, kTextColourName = 718;
 constexpr int kYesNo = 4;
 constexpr int kAnswerYes = 1;
 
@@ -151,9 +151,16 @@ void DpiPage::RefreshTexts() {
   m_caption->SetTitle(page::Text(kTextCaption).c_str());
   m_stagesCaption->SetTitle(page::Text(kTextStages).c_str());
   m_stagesHelp->SetTitle(page::Text(kTextStagesHelp).c_str());
+  // Readers name the help after its caption and give its text as the description.
+  m_stagesHelp->SetAccessibleName(page::TextWith(page::kTextHelpName, page::Text(kTextStages)), true);
   m_reset->SetTooltip(page::Text(kTextReset).c_str());
   m_apply->SetTitle(page::Text(kTextApply).c_str());
   m_countText->SetTitle(page::Text(kTextCount).c_str());
+  // What screen readers say for the stages, their colours, the slider and the count.
+  m_stages->SetAccessibleName(page::Text(kTextStages));
+  m_stages->SetColorNameFormat(page::Text(kTextColourName));
+  m_slider->SetAccessibleName(page::Text(kTextDpi));
+  m_count->SetAccessibleName(page::Text(kTextCount));
   if (!m_stagesCaption->GetRect().IsRectEmpty()) page::PlaceAfter(*m_stagesCaption, *m_stagesHelp, 10);
 }
 

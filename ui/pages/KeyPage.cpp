@@ -35,6 +35,7 @@
 #include "toolkit/core/Notify.h"
 #include "ui/DeviceMainDlg.h"
 #include "ui/RawKeyEvent.h"
+#include "ui/pages/PageParts.h"
 
 using namespace DUI;
 
@@ -358,10 +359,18 @@ void KeyPage::RefreshTexts() {
   title(m_functionTitle, Text(101));
   title(m_resetAll, Text(102));
   if (m_resetKey != nullptr) m_resetKey->SetTooltip(Text(104).c_str());
+  // The buttons of the mouse, in the list and on its picture.
+  if (m_keyList != nullptr) m_keyList->SetAccessibleName(Text(100));
+  if (m_mouse != nullptr) m_mouse->SetAccessibleName(Text(100));
   for (Selector& s : m_selectors) {
     title(s.label, Text(s.labelText));
-    if (s.controlId == kComboOpen || s.controlId == kRepeatOpen)
+    // A drop-down shows the chosen function, or nothing: its label names it.
+    if (dynamic_cast<MComboBox2*>(s.control) != nullptr) s.control->SetAccessibleName(Text(s.labelText));
+    if (s.controlId == kComboOpen || s.controlId == kRepeatOpen) {
       title(dynamic_cast<MControlFont*>(s.control), Text(11));
+      // Both say "Settings": readers tell them apart by what each sets.
+      if (s.control != nullptr) s.control->SetAccessibleName(page::TextWith(page::kTextSettingsName, Text(s.labelText)), true);
+    }
     if (s.controlId == kDisable) title(dynamic_cast<MControlFont*>(s.control), Text(139));
   }
   for (const SelectorBox& selector : kBoxes) {

@@ -151,6 +151,10 @@ void LightPage::RefreshTexts() {
     if (text != nullptr) text->SetTitle(shell::GetText(id).c_str());
   }
   if (m_reset != nullptr) m_reset->SetTooltip(shell::GetText(kTextResetTip).c_str());
+  // What screen readers say for the effect list and the two sliders.
+  if (m_modeList != nullptr) m_modeList->SetAccessibleName(shell::GetText(kTextMode));
+  if (m_brightness != nullptr) m_brightness->SetAccessibleName(shell::GetText(kTextBrightness));
+  if (m_speed != nullptr) m_speed->SetAccessibleName(shell::GetText(kTextSpeed));
   // The mode names and the value labels are language texts too.
   if (m_modeList != nullptr) {
     std::vector<LightRecord> lights;

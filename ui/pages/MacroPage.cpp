@@ -38,6 +38,7 @@
 #include "device/DeviceWorker.h"
 #include "ui/DeviceMainDlg.h"
 #include "ui/dialogs/RecordEditDlg.h"
+#include "ui/pages/PageParts.h"
 
 namespace ui {
 
@@ -358,6 +359,18 @@ void MacroPage::RefreshTexts() {
     if (auto* control = dynamic_cast<MControlFont*>(Control(c.id))) control->SetTitle(T(c.text).c_str());
   }
   if (m_record != nullptr) m_record->SetTitle(T(m_recording ? 359 : 358).c_str());
+  // What screen readers say for the lists, the picture buttons and the fields.
+  const std::pair<MControl*, int> names[] = {
+      {m_macroList, 350}, {m_records, 352}, {Control(kMoveUp), 401}, {Control(kMoveDown), 402},
+      {m_delayField, 363}, {m_playTimesField, 367},
+  };
+  for (const auto& [control, text] : names) {
+    if (control != nullptr) control->SetAccessibleName(T(text));
+  }
+  // Both delete buttons say "Delete": readers hear which list each empties.
+  for (const auto& [id, list] : {std::pair{kDeleteMacro, 350}, std::pair{kDeleteEvent, 352}}) {
+    if (MControl* button = Control(id)) button->SetAccessibleName(page::TextWith(page::kTextDeleteFromName, T(list)), true);
+  }
   // The editor's kind item comes from the language as well.
   if (m_kindSelector != nullptr && m_kindSelector->IsVisible()) OnRowSelected();
   if (m_buttonSelector != nullptr) {

@@ -83,6 +83,13 @@ void QueueWriteJob(DeviceMainDlg& dlg, int code) {
 
 std::wstring Text(int id) { return shell::GetText(id); }
 
+std::wstring TextWith(int id, const std::wstring& what) {
+  std::wstring text = shell::GetText(id);
+  const size_t at = text.find(L"%s");
+  if (at == std::wstring::npos) return what + L" " + text;
+  return text.replace(at, 2, what);
+}
+
 MPicture* MakeFrame(MPanel& panel, UINT id, const wchar_t* image, enumShowMode mode, int frame) {
   auto* picture = dynamic_cast<MPicture*>(panel.CreateArea(L"MPicture", id, CRect(), nullptr, 1, 1));
   if (picture != nullptr) {

@@ -74,6 +74,13 @@ void PlaceAfter(DUI::MControlFont& caption, DUI::MControl& follower, int gap);
 void QueueWriteJob(DeviceMainDlg& dlg, int code);
 
 std::wstring Text(int id);
+// A text with "%s" filled in (the first one); a translation that lost its
+// "%s" gets the word after it, so nothing is left out.
+std::wstring TextWith(int id, const std::wstring& what);
+// Text ids of the names screen readers give a help button and a settings
+// button after what they belong to ("DPI stages help"), and a delete
+// button after the list it deletes from.
+inline constexpr int kTextHelpName = 721, kTextSettingsName = 722, kTextDeleteFromName = 723;
 
 }  // namespace page
 }  // namespace ui

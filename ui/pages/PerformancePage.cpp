@@ -253,6 +253,11 @@ void PerformancePage::RefreshTexts() {
     if (line[1] != 0) sensorHelp += L" " + page::Text(line[1]);
   }
   m_sensorHelp->SetTitle(sensorHelp.c_str());
+  // Readers name each help after its area's caption and give its text as the description.
+  for (auto [area, button] : {std::pair{kRateArea, m_rateHelp}, std::pair{kLiftArea, m_liftHelp},
+                              std::pair{kSensorArea, m_sensorHelp}}) {
+    button->SetAccessibleName(page::TextWith(page::kTextHelpName, page::Text(kCaptionTexts[area])), true);
+  }
   for (int i = 0; i < 3; ++i) m_sensor[i]->SetTitle(page::Text(kSensorTexts[i]).c_str());
   const std::wstring minutes = page::Text(kTextMinutes);
   for (int i = 0; i < int(std::size(kSleepMinutes)); ++i) {
@@ -260,6 +265,10 @@ void PerformancePage::RefreshTexts() {
   }
   m_sleep->SetCurSel(m_sleep->GetCurSel());
   m_powerCaption->SetTitle(page::Text(kTextPower).c_str());
+  // What screen readers say for the report rates and the sleep time.
+  m_rates->SetAccessibleName(page::Text(kCaptionTexts[0]));
+  m_sleep->SetAccessibleName(page::Text(kCaptionTexts[4]));
+  m_response->SetAccessibleName(page::Text(kCaptionTexts[3]));
   m_moveWakeup->SetTitle(page::Text(kTextMoveWakeup).c_str());
   m_moveCloseLight->SetTitle(page::Text(kTextMoveCloseLight).c_str());
   m_desktopButton->SetTitle(page::Text(kTextOpen).c_str());
