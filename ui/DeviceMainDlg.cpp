@@ -1206,9 +1206,10 @@ void DeviceMainDlg::ShowModel(int deviceType) {
   if (!model) return;
   if (model->picture) {
     const std::wstring file = L"device\\" + *model->picture;
+    // One decode: the picture's size is the size of what it holds.
     m_modelPicture->SetImage(file.c_str(), 1);
-    std::unique_ptr<Image> image(MRender::LoadSkinImage(file));
-    m_modelPictureSize = image && image->Width() > 1 ? CSize(image->Width(), image->Height()) : CSize();
+    const CSize size = m_modelPicture->GetImageSize();
+    m_modelPictureSize = size.cx > 1 ? size : CSize();
     LayoutModelPicture();
   }
   if (model->lighting) {
