@@ -1,5 +1,7 @@
 #include "app/MainWindowRun.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,6 +158,19 @@ int RunMainWindow(const MainRunOptions& options, SingleInstance* instance) {
   }
   window.demo = options.simulate;
   window.onlineCheck = !screenshot;
+  // A start-up measurement (bench_startup) hands over a pipe to hear when
+  // the first whole frame is on the screen.
+  if (const char* fd = std::getenv("ORVANE_FIRST_FRAME_FD"); fd != nullptr && !screenshot) {
+    char* end = nullptr;
+    const long number = std::strtol(fd, &end, 10);
+    if (end != fd && *end == '\0' && number > 2) {
+      window.onFirstPresent = [number] {
+        const char done = '\n';
+        (void)!write(int(number), &done, 1);
+        close(int(number));
+      };
+    }
+  }
   window.startWorker = !screenshot;
 
   // The object lives on this stack for the whole run; quitting ends the

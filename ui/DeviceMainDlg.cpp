@@ -822,6 +822,7 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     // The window is on the screen: what it does not need for that comes
     // now, after this paint, as a task of its own.
     m_presented = true;
+    if (m_options.onFirstPresent && m_startShown) m_options.onFirstPresent();
     PostTask([this] { AfterFirstPresent(); });
   }
   if (!m_closing) {
