@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -150,6 +151,25 @@ TEST_F(EnvironmentTest, ValuesFileIsRewrittenWholeAndSurvivesGarbage) {
     ++files;
   }
   EXPECT_EQ(files, 1);
+}
+
+// Writing the value a name already has leaves the file as it is (no
+// rewrite, no flush to the disk); a new value replaces the file.
+TEST_F(EnvironmentTest, AValueStoredAlreadyIsNotWrittenAgain) {
+  ASSERT_TRUE(shell::CreateRegistryKey());
+  const platform::UserValues key(shell::ApplicationName());
+  ASSERT_TRUE(shell::WriteRegistryInt(L"DeviceType", 101));
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat(key.File().c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const ino_t first = inode();
+  ASSERT_NE(first, ino_t(0));
+  EXPECT_TRUE(shell::WriteRegistryInt(L"DeviceType", 101));
+  EXPECT_EQ(inode(), first);  // the atomic rewrite would bring a new file
+  EXPECT_TRUE(shell::WriteRegistryInt(L"DeviceType", 102));
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(shell::ReadRegistryInt(L"DeviceType"), 102);
 }
 
 TEST(DpiDecision, ScreenSizeAndScale) {
