@@ -257,6 +257,15 @@ HWND DeviceMainDlg::CreateMain(int show) {
   HWND hwnd = Create(nullptr, title.c_str(), (0x96000000 | WS_THICKFRAME) & ~WS_VISIBLE, 0, CRect(0, 0, width, height));
   if (hwnd == nullptr) return nullptr;
   GetPaintManager()->SetWindowMixSize(std::min(kMinWidth, width), std::min(kMinHeight, height));
+  // Told as the first frame reaches the screen, not after the paint's
+  // pause that follows it.
+  if (m_options.onFirstPresent && show != 0) {
+    GetPaintManager()->SetPresentHook([this, told = false]() mutable {
+      if (told) return;
+      told = true;
+      m_options.onFirstPresent();
+    });
+  }
   CenterWindow(nullptr);
   if (show != 0) ShowWindow(SW_SHOWNORMAL);
   return hwnd;
@@ -822,7 +831,6 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     // The window is on the screen: what it does not need for that comes
     // now, after this paint, as a task of its own.
     m_presented = true;
-    if (m_options.onFirstPresent && m_startShown) m_options.onFirstPresent();
     PostTask([this] { AfterFirstPresent(); });
   }
   if (!m_closing) {

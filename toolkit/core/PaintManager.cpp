@@ -1253,6 +1253,7 @@ void PaintManager::OnPaint() {
     platform::PresentBitmap(m_hwnd, *m_backBuffer, area & GetClientRect());
   }
   platform::EndPaint(m_hwnd);
+  if (m_presentHook) m_presentHook();
   const int pause = Manager::GetPaintPause();
   if (pause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause));
 }
