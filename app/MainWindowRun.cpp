@@ -24,6 +24,7 @@
 #include "device/HidapiBackend.h"
 #include "device/simulator/SimulatedCatalog.h"
 #include "device/simulator/SimulatedHid.h"
+#include "platform/draw/Font.h"
 #include "platform/window/DisplayScale.h"
 #include "platform/window/Window.h"
 #include "shell/Environment.h"
@@ -135,6 +136,8 @@ int RunMainWindow(const MainRunOptions& options, SingleInstance* instance) {
     shell::Log("%s", line.c_str());
     SetLastWindowSystemLine(line);
   });
+  // The fonts are read while the window system starts.
+  platform::PrepareFonts();
   if (!platform::InitWindowSystem(screenshot ? platform::WindowBackend::Headless : platform::WindowBackend::Auto)) {
     std::fprintf(stderr, "orvane: no window system\n");
     return 1;
