@@ -33,6 +33,7 @@
 #include "shell/AppNames.h"
 #include "shell/DisplayNames.h"
 #include "shell/Environment.h"
+#include "shell/LaterValues.h"
 #include "shell/Localisation.h"
 #include "shell/Log.h"
 #include "store/SettingsStore.h"
@@ -68,6 +69,13 @@ namespace ui {
 using namespace DUI;
 
 namespace {
+
+// Writes the per-user values set for later (the start's device type); a
+// failure goes to the log.
+void WriteLaterValues() {
+  if (!shell::FlushRegistryValues())
+    shell::Log("the per-user values could not be written (the values file is missing or cannot be rewritten)");
+}
 
 // The tab strip's width.
 constexpr int kTabWidth = 96;
@@ -233,6 +241,8 @@ DeviceMainDlg::~DeviceMainDlg() {
   m_updateNotice.reset();
   RunTasks();
   m_closing = true;
+  // A window closed before its first paint still leaves the values written.
+  WriteLaterValues();
   if (m_options.host != nullptr) m_options.host->RemoveTray();
   if (m_saveWait) m_saveWait->DestroyWindow();
   if (m_updateTip) m_updateTip->DestroyWindow();
@@ -567,7 +577,11 @@ int DeviceMainDlg::OnInitDialog() {
   m_dpiMessage = std::make_unique<DPIMsgDlg>();
   m_dpiMessage->CreateMsg(m_hWnd);
 
-  shell::WriteRegistryInt(L"DeviceType", 101);
+  // The start's device type is known to this process at once (the worker's
+  // start job reads it); the file follows after the first paint, which
+  // need not wait for the disk. A start without a window writes it now.
+  shell::WriteRegistryIntLater(L"DeviceType", 101);
+  if (!m_startShown) WriteLaterValues();
   {
     std::lock_guard<std::mutex> hold(m_problemGate->lock);
     m_problemGate->dlg = this;
@@ -1392,6 +1406,7 @@ void DeviceMainDlg::AddTrayOnce() {
 }
 
 void DeviceMainDlg::AfterFirstPresent() {
+  WriteLaterValues();
   if (m_closing) return;
   AddTrayOnce();
   if (m_versionCheckWaiting) {
