@@ -1,5 +1,7 @@
 #include "app/MainWindowRun.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@
 #include "device/HidapiBackend.h"
 #include "device/simulator/SimulatedCatalog.h"
 #include "device/simulator/SimulatedHid.h"
+#include "platform/draw/Font.h"
 #include "platform/window/DisplayScale.h"
 #include "platform/window/Window.h"
 #include "shell/Environment.h"
@@ -133,6 +136,8 @@ int RunMainWindow(const MainRunOptions& options, SingleInstance* instance) {
     shell::Log("%s", line.c_str());
     SetLastWindowSystemLine(line);
   });
+  // The fonts are read while the window system starts.
+  platform::PrepareFonts();
   if (!platform::InitWindowSystem(screenshot ? platform::WindowBackend::Headless : platform::WindowBackend::Auto)) {
     std::fprintf(stderr, "orvane: no window system\n");
     return 1;
@@ -156,6 +161,19 @@ int RunMainWindow(const MainRunOptions& options, SingleInstance* instance) {
   }
   window.demo = options.simulate;
   window.onlineCheck = !screenshot;
+  // A start-up measurement (bench_startup) hands over a pipe to hear when
+  // the first whole frame is on the screen.
+  if (const char* fd = std::getenv("ORVANE_FIRST_FRAME_FD"); fd != nullptr && !screenshot) {
+    char* end = nullptr;
+    const long number = std::strtol(fd, &end, 10);
+    if (end != fd && *end == '\0' && number > 2) {
+      window.onFirstPresent = [number] {
+        const char done = '\n';
+        (void)!write(int(number), &done, 1);
+        close(int(number));
+      };
+    }
+  }
   window.startWorker = !screenshot;
 
   // The object lives on this stack for the whole run; quitting ends the

@@ -1,5 +1,7 @@
 #include "device/CThreadBasic.h"
 
+#include <sys/prctl.h>
+
 #include <chrono>
 
 #include "platform/ThreadName.h"
@@ -21,6 +23,9 @@ bool CThreadBasic::Start(bool loop, int sleepMs) {
   running_.store(1);
   thread_ = std::thread([this] {
     platform::NameThisThread("worker");
+    // The protocol's pauses end on time: the kernel may otherwise let a
+    // sleep of this thread run 50 us long to batch wake-ups.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     ThreadProc();
   });
   return true;

@@ -78,6 +78,7 @@ int DeviceManager::WriteRequest(HidDevice* handle, const uint8_t* data, size_t l
   std::vector<uint8_t> padded(data, data + length);
   if (outputLength > length) padded.resize(outputLength, 0);
   const int written = backend_->Write(handle, padded.data(), padded.size());
+  lastTrafficUs_ = clock_->NowUs();
   if (written <= 0) {
     shell::Log("HID write of command 0x%02X failed: %s", length > 1 ? data[1] : 0,
                ErrorText(*backend_, handle).c_str());
@@ -87,6 +88,7 @@ int DeviceManager::WriteRequest(HidDevice* handle, const uint8_t* data, size_t l
 
 int DeviceManager::ReadReply(HidDevice* handle, uint8_t* data, size_t length, int milliseconds, bool poll) {
   const int got = backend_->ReadTimeout(handle, data, length, milliseconds);
+  lastTrafficUs_ = clock_->NowUs();
   if (got < 0) {
     const std::string text = ErrorText(*backend_, handle);
     // The idle poll repeats every few milliseconds; a failure that stays
@@ -162,7 +164,13 @@ int DeviceManager::SendReport(uint8_t* frame, size_t length, bool waitForReply, 
 
   mouseproto::StoreFrameChecksum(std::span<uint8_t>(frame, length));
   std::vector<uint8_t> scratch(frame, frame + length);
-  clock_->Sleep(kReportPauseMs);
+  // Silence on the bus since the later of the last exchange and the origin
+  // (never a time still to come, nor before anything was known).
+  const int64_t now = clock_->NowUs();
+  int64_t since = std::max(pauseOriginUs_, lastTrafficUs_);
+  if (since == INT64_MIN || since > now) since = now;
+  pauseOriginUs_ = INT64_MIN;
+  clock_->SleepSince(since, kReportPauseMs);
   const int written = WriteRequest(handle, scratch.data(), length);
   if (sent != nullptr) *sent = written > 0;
   if (written <= 0 || !waitForReply) return 0;
@@ -175,6 +183,7 @@ int DeviceManager::SendReport(uint8_t* frame, size_t length, bool waitForReply, 
   int failedReads = 0;
   for (int attempt = 0; attempt < kReplyAttempts && accepted == 0; ++attempt) {
     const int got = backend_->ReadTimeout(handle, scratch.data(), length, kReplyReadMs);
+    lastTrafficUs_ = clock_->NowUs();
     if (got < 0) ++failedReads;
     // The status byte must have been read, not left over from the request.
     if (got >= 2 && scratch[1] == 0) accepted = got;

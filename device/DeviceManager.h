@@ -82,7 +82,17 @@ class DeviceManager {
   // sent without waiting returns 0. Decoders must look at that many bytes
   // only: the rest of the frame is what the request left there. sent, when
   // given, tells whether the request was written at all.
+  //
+  // The pause before the write is bus silence: it counts from the end of the
+  // last exchange with the mouse, or from the pause origin when that is
+  // later. The worker sets the origin to the time its job was asked for, so
+  // the job's first report goes out 66 ms after the user's change, with the
+  // worker's wake-up and its reading of the store inside the pause instead
+  // of before it. The origin serves one report and is then cleared.
   int SendReport(uint8_t* frame, size_t length, bool waitForReply, bool* sent = nullptr);
+  // Sets the pause origin (a Clock::NowUs time) of the next report. Worker
+  // thread only.
+  void SetPauseOrigin(int64_t us) { pauseOriginUs_ = us; }
   // Command 0x30 on one interface, reply into info. Only a reply that
   // carries the whole identity (bytes 0 to 14) with status 0 counts; a
   // notification or a short report is one failed read. Without a handle:
@@ -180,6 +190,10 @@ class DeviceManager {
   // Output report lengths of the open handles, read when they were opened.
   std::map<HidDevice*, size_t> outputLengths_;
   std::string lastPollError_;  // worker thread only
+  // Worker thread only: where the next report's pause may start, and when
+  // the last write or read on the bus ended (Clock::NowUs times).
+  int64_t pauseOriginUs_ = INT64_MIN;
+  int64_t lastTrafficUs_ = INT64_MIN;
 };
 
 // The device id an info reply carries: bytes 4 to 7, one character each,

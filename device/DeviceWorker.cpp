@@ -90,12 +90,14 @@ bool DeviceWorker::IsWriteJob(int code) {
 }
 
 void DeviceWorker::AppendJob(int code) {
+  // The time of the request: the job's first report pauses from here.
+  const int64_t asked = clock_.NowUs();
   if (!IsWriteJob(code)) {
-    jobs_.Append(code);
+    jobs_.Append(code, asked);
   } else {
     std::lock_guard hold(markLock_);
     if (store_.IsOpened() && !store_.HasUnsentWrites()) store_.SetUnsentWrites(true);
-    jobs_.Append(code);
+    jobs_.Append(code, asked);
   }
   Wake();
 }
@@ -131,11 +133,14 @@ void DeviceWorker::ClearUnsentMarkIfDone(uint64_t failuresBefore) {
 }
 
 void DeviceWorker::Step() {
-  if (const auto code = jobs_.TakeFirst()) {
+  int64_t asked = 0;
+  if (const auto code = jobs_.TakeFirst(&asked)) {
+    manager_.SetPauseOrigin(asked);
     const uint64_t failures = sequences_.SendFailures();
     jobRunning_.store(true);
     writeRunning_.store(IsWriteJob(*code));
     RunJob(*code);
+    manager_.SetPauseOrigin(INT64_MIN);
     writeRunning_.store(false);
     jobRunning_.store(false);
     ClearUnsentMarkIfDone(failures);

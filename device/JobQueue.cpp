@@ -1,16 +1,17 @@
 #include "device/JobQueue.h"
 
-void JobQueue::Append(int code) {
+void JobQueue::Append(int code, int64_t appendedUs) {
   std::lock_guard<std::mutex> hold(lock_);
-  codes_.push_back(code);
+  codes_.push_back({code, appendedUs});
 }
 
-std::optional<int> JobQueue::TakeFirst() {
+std::optional<int> JobQueue::TakeFirst(int64_t* appendedUs) {
   std::lock_guard<std::mutex> hold(lock_);
   if (codes_.empty()) return std::nullopt;
-  const int code = codes_.front();
+  const Entry first = codes_.front();
   codes_.pop_front();
-  return code;
+  if (appendedUs != nullptr) *appendedUs = first.appendedUs;
+  return first.code;
 }
 
 bool JobQueue::Empty() const {
@@ -25,5 +26,8 @@ size_t JobQueue::Size() const {
 
 std::vector<int> JobQueue::Codes() const {
   std::lock_guard<std::mutex> hold(lock_);
-  return {codes_.begin(), codes_.end()};
+  std::vector<int> codes;
+  codes.reserve(codes_.size());
+  for (const Entry& e : codes_) codes.push_back(e.code);
+  return codes;
 }

@@ -104,6 +104,9 @@ bool UserValues::Write(const std::wstring& name, const std::wstring& value) cons
   const auto bytes = Slurp(file_);
   if (!bytes) return false;
   auto values = Parse(*bytes);
+  // A value stored already costs no write (and no flush to the disk, which
+  // the start-up's own writes would otherwise wait for on every start).
+  if (const auto stored = values.find(name); stored != values.end() && stored->second == value) return true;
   values[name] = value;
   std::string out;
   for (const auto& [k, v] : values) out += ToUtf8(k) + "=" + ToUtf8(v) + "\n";

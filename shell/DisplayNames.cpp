@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/LanguageSet.h"
+#include "shell/LanguageTexts.h"
 #include "shell/Localisation.h"
 #include "shell/TextIds.h"
 
@@ -30,9 +31,13 @@ DisplayNames::DisplayNames() {
 
 DisplayNames DisplayNames::FromInstalledLanguages() {
   DisplayNames names;
-  for (int language : LanguageSet::All())
-    names.AddWords(GetLanguageText(language, kTextProfileWord), GetLanguageText(language, kTextCustomMacroWord),
-                   GetLanguageText(language, kTextCopyWord));
+  // Other languages' files are read for their three words only; none of
+  // them is kept parsed whole.
+  for (int language : LanguageSet::All()) {
+    const std::vector<std::wstring> words =
+        GetLanguageTexts(language, {kTextProfileWord, kTextCustomMacroWord, kTextCopyWord});
+    names.AddWords(words[0], words[1], words[2]);
+  }
   return names;
 }
 

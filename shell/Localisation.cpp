@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/IniFile.h"
 #include "platform/Text.h"
@@ -15,6 +16,7 @@
 #include "shell/DataFileProblems.h"
 #include "shell/Environment.h"
 #include "shell/LanguageSet.h"
+#include "shell/LanguageTexts.h"
 #include "shell/TextIds.h"
 
 namespace shell {
@@ -60,6 +62,14 @@ std::mutex g_cacheLock;
 std::map<int, fs::path> g_files;          // language id -> file, guarded by g_cacheLock
 std::map<fs::path, CachedFile> g_cache;   // guarded by g_cacheLock
 std::optional<fs::path> g_folder;         // guarded by g_cacheLock
+
+// Texts asked of a file that is not kept whole (another language's words,
+// GetLanguageTexts): only those texts, by file, with the file's stamp.
+struct KeptTexts {
+  FileStamp stamp;
+  std::unordered_map<int, std::wstring> lan;
+};
+std::map<fs::path, KeptTexts> g_kept;  // guarded by g_cacheLock
 
 fs::path LanguageFolderLocked() {
   if (!g_folder) g_folder = ProgramFolder() / "language";
@@ -174,6 +184,36 @@ fs::path LanguageFile(int id) {
 
 namespace {
 
+// Reads and parses a language file; *problem tells what is wrong with it
+// (unreadable, cut short). Nothing when it cannot be read.
+std::optional<CachedFile> LoadLanguageFile(int language, const fs::path& file, const FileStamp& stamp,
+                                           std::optional<DataFileProblem>& problem) {
+  CachedFile entry;
+  entry.stamp = stamp;
+  if (!entry.ini.Load(file, LegacyCharset(language))) {
+    problem = DataFileProblem{file, "unreadable"};
+    return std::nullopt;
+  }
+  for (const auto& [key, text] : entry.ini.Section(L"LAN")) {
+    // Only keys that are plain decimal ids, as "%d" formats them.
+    if (key.empty() || key.size() > 9 || key.find_first_not_of(L"0123456789") != std::wstring::npos) continue;
+    if (key.size() > 1 && key[0] == L'0') continue;
+    std::wstring value = text.size() > platform::IniFile::kDefaultMaxChars
+                             ? text.substr(0, platform::IniFile::kDefaultMaxChars)
+                             : text;
+    entry.lan.emplace(platform::WToI(key), std::move(value));
+  }
+  // A file cut short (or damaged past some line) lacks texts the program
+  // shows; they would be blanks.
+  size_t missing = 0;
+  for (int text : kTextIds) missing += entry.lan.count(text) == 0 ? 1 : 0;
+  if (missing > 0) {
+    problem = DataFileProblem{file, std::to_string(missing) + " of the " + std::to_string(std::size(kTextIds)) +
+                                        " texts are missing: cut short or damaged"};
+  }
+  return entry;
+}
+
 // The text of the id in the language's file; *problem tells what is wrong
 // with a file read anew (missing, unreadable, cut short). Holds g_cacheLock.
 std::wstring LookUpLocked(int language, int id, std::wstring_view section, std::optional<DataFileProblem>& problem) {
@@ -181,36 +221,19 @@ std::wstring LookUpLocked(int language, int id, std::wstring_view section, std::
   const auto stamp = Stamp(file);
   if (!stamp) {
     g_cache.erase(file);
+    g_kept.erase(file);
     problem = DataFileProblem{file, "missing"};
     return {};
   }
   auto it = g_cache.find(file);
   if (it == g_cache.end() || !(it->second.stamp == *stamp)) {
-    CachedFile entry;
-    entry.stamp = *stamp;
-    if (!entry.ini.Load(file, LegacyCharset(language))) {
+    std::optional<CachedFile> entry = LoadLanguageFile(language, file, *stamp, problem);
+    if (!entry) {
       g_cache.erase(file);
-      problem = DataFileProblem{file, "unreadable"};
       return {};
     }
-    for (const auto& [key, text] : entry.ini.Section(L"LAN")) {
-      // Only keys that are plain decimal ids, as "%d" formats them.
-      if (key.empty() || key.size() > 9 || key.find_first_not_of(L"0123456789") != std::wstring::npos) continue;
-      if (key.size() > 1 && key[0] == L'0') continue;
-      std::wstring value = text.size() > platform::IniFile::kDefaultMaxChars
-                               ? text.substr(0, platform::IniFile::kDefaultMaxChars)
-                               : text;
-      entry.lan.emplace(platform::WToI(key), std::move(value));
-    }
-    // A file cut short (or damaged past some line) lacks texts the program
-    // shows; they would be blanks.
-    size_t missing = 0;
-    for (int text : kTextIds) missing += entry.lan.count(text) == 0 ? 1 : 0;
-    if (missing > 0) {
-      problem = DataFileProblem{file, std::to_string(missing) + " of the " + std::to_string(std::size(kTextIds)) +
-                                          " texts are missing: cut short or damaged"};
-    }
-    it = g_cache.insert_or_assign(file, std::move(entry)).first;
+    it = g_cache.insert_or_assign(file, std::move(*entry)).first;
+    g_kept.erase(file);
   }
   if (IsLanSection(section)) {
     const auto text = it->second.lan.find(id);
@@ -234,14 +257,59 @@ std::wstring GetLanguageText(int language, int id, std::wstring_view section) {
   return text;
 }
 
+std::vector<std::wstring> GetLanguageTexts(int language, std::initializer_list<int> ids) {
+  std::optional<DataFileProblem> problem;
+  std::vector<std::wstring> texts;
+  texts.reserve(ids.size());
+  {
+    std::lock_guard lock(g_cacheLock);
+    const fs::path& file = LanguageFileLocked(language);
+    const auto stamp = Stamp(file);
+    const auto cached = g_cache.find(file);
+    if (!stamp || (cached != g_cache.end() && cached->second.stamp == *stamp)) {
+      // Missing, or parsed whole already: the ordinary lookup answers.
+      for (int id : ids) texts.push_back(LookUpLocked(language, id, L"LAN", problem));
+    } else {
+      auto kept = g_kept.find(file);
+      bool known = kept != g_kept.end() && kept->second.stamp == *stamp;
+      for (int id : ids) known = known && kept->second.lan.count(id) != 0;
+      if (!known) {
+        // Read and parsed as for a lookup; only the texts asked stay.
+        const bool fresh = kept == g_kept.end() || !(kept->second.stamp == *stamp);
+        std::optional<DataFileProblem> found;
+        std::optional<CachedFile> whole = LoadLanguageFile(language, file, *stamp, found);
+        if (fresh) problem = found;
+        if (!whole) {
+          g_kept.erase(file);
+          kept = g_kept.end();
+        } else {
+          KeptTexts next;
+          next.stamp = *stamp;
+          if (!fresh) next.lan = std::move(kept->second.lan);
+          for (int id : ids) {
+            const auto text = whole->lan.find(id);
+            next.lan[id] = text == whole->lan.end() ? std::wstring() : text->second;
+          }
+          kept = g_kept.insert_or_assign(file, std::move(next)).first;
+        }
+      }
+      for (int id : ids) texts.push_back(kept == g_kept.end() ? std::wstring() : kept->second.lan.at(id));
+    }
+  }
+  if (problem) ReportDataFileProblem(problem->file, problem->problem);
+  return texts;
+}
+
 void ClearTextCache() {
   std::lock_guard lock(g_cacheLock);
   g_cache.clear();
+  g_kept.clear();
 }
 
 void SetLanguageFolder(const fs::path& folder) {
   std::lock_guard lock(g_cacheLock);
   g_cache.clear();
+  g_kept.clear();
   g_files.clear();
   if (folder.empty()) g_folder.reset();
   else g_folder = folder;

@@ -33,6 +33,7 @@
 #include "shell/AppNames.h"
 #include "shell/DisplayNames.h"
 #include "shell/Environment.h"
+#include "shell/LaterValues.h"
 #include "shell/Localisation.h"
 #include "shell/Log.h"
 #include "store/SettingsStore.h"
@@ -69,6 +70,13 @@ namespace ui {
 using namespace DUI;
 
 namespace {
+
+// Writes the per-user values set for later (the start's device type); a
+// failure goes to the log.
+void WriteLaterValues() {
+  if (!shell::FlushRegistryValues())
+    shell::Log("the per-user values could not be written (the values file is missing or cannot be rewritten)");
+}
 
 // The tab strip's width.
 constexpr int kTabWidth = 96;
@@ -234,6 +242,8 @@ DeviceMainDlg::~DeviceMainDlg() {
   m_updateNotice.reset();
   RunTasks();
   m_closing = true;
+  // A window closed before its first paint still leaves the values written.
+  WriteLaterValues();
   if (m_options.host != nullptr) m_options.host->RemoveTray();
   if (m_saveWait) m_saveWait->DestroyWindow();
   if (m_updateTip) m_updateTip->DestroyWindow();
@@ -258,6 +268,15 @@ HWND DeviceMainDlg::CreateMain(int show) {
   HWND hwnd = Create(nullptr, title.c_str(), (0x96000000 | WS_THICKFRAME) & ~WS_VISIBLE, 0, CRect(0, 0, width, height));
   if (hwnd == nullptr) return nullptr;
   GetPaintManager()->SetWindowMixSize(std::min(kMinWidth, width), std::min(kMinHeight, height));
+  // Told as the first frame reaches the screen, not after the paint's
+  // pause that follows it.
+  if (m_options.onFirstPresent && show != 0) {
+    GetPaintManager()->SetPresentHook([this, told = false]() mutable {
+      if (told) return;
+      told = true;
+      m_options.onFirstPresent();
+    });
+  }
   CenterWindow(nullptr);
   if (show != 0) ShowWindow(SW_SHOWNORMAL);
   return hwnd;
@@ -563,7 +582,11 @@ int DeviceMainDlg::OnInitDialog() {
   m_dpiMessage = std::make_unique<DPIMsgDlg>();
   m_dpiMessage->CreateMsg(m_hWnd);
 
-  shell::WriteRegistryInt(L"DeviceType", 101);
+  // The start's device type is known to this process at once (the worker's
+  // start job reads it); the file follows after the first paint, which
+  // need not wait for the disk. A start without a window writes it now.
+  shell::WriteRegistryIntLater(L"DeviceType", 101);
+  if (!m_startShown) WriteLaterValues();
   {
     std::lock_guard<std::mutex> hold(m_problemGate->lock);
     m_problemGate->dlg = this;
@@ -1217,9 +1240,10 @@ void DeviceMainDlg::ShowModel(int deviceType) {
   if (!model) return;
   if (model->picture) {
     const std::wstring file = L"device\\" + *model->picture;
+    // One decode: the picture's size is the size of what it holds.
     m_modelPicture->SetImage(file.c_str(), 1);
-    std::unique_ptr<Image> image(MRender::LoadSkinImage(file));
-    m_modelPictureSize = image && image->Width() > 1 ? CSize(image->Width(), image->Height()) : CSize();
+    const CSize size = m_modelPicture->GetImageSize();
+    m_modelPictureSize = size.cx > 1 ? size : CSize();
     LayoutModelPicture();
   }
   if (model->lighting) {
@@ -1393,6 +1417,7 @@ void DeviceMainDlg::AddTrayOnce() {
 }
 
 void DeviceMainDlg::AfterFirstPresent() {
+  WriteLaterValues();
   if (m_closing) return;
   AddTrayOnce();
   // Screen readers: served from here on, on a desktop (the bridge connects

@@ -115,6 +115,9 @@ struct DeviceMainOptions {
   // Asked instead of the model's firmware address when not empty (a local
   // update server).
   std::wstring firmwareAddress;
+  // Called once, on the window thread, right after the first whole frame
+  // of the shown window was handed to the display (start-up measurements).
+  std::function<void()> onFirstPresent;
 };
 
 class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {

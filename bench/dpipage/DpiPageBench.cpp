@@ -2,11 +2,12 @@
 // from a stage edit's notification on the window thread (the value editor
 // closing) to the first byte of the DPI report written to the simulated
 // mouse's interface. The protocol pauses 66 ms before each report, so that
-// pause is the floor; the rest is the page storing the value, the job
-// queue and the worker waking from its sleep.
+// pause is the floor; the rest is the page storing the value and queueing
+// the job (the worker's wake-up and its reading of the store fall inside
+// the pause, which counts from the request) and the pause's own lateness.
 // The last line is "ui change to first report ms: X" (the median; goal: at
-// most 70). Usage: bench_dpipage [runs, default 20]. HOME and the XDG
-// folders point at a temporary folder for the run.
+// most the pause + 0.5 ms). Usage: bench_dpipage [runs, default 20]. HOME
+// and the XDG folders point at a temporary folder for the run.
 
 #include <stdlib.h>
 
@@ -198,6 +199,8 @@ int main(int argc, char** argv) {
   std::printf("runs: %d\n", runs);
   std::printf("protocol pause before each report: %d ms\n", DeviceManager::kReportPauseMs);
   std::printf("ui change to first report: min %.1f ms, max %.1f ms\n", sorted.front(), sorted.back());
+  const double goal = DeviceManager::kReportPauseMs + 0.5;
+  std::printf("goal: median <= %.1f ms: %s\n", goal, median <= goal ? "met" : "MISSED");
   std::printf("ui change to first report ms: %.1f\n", median);
   dlg.Worker().Stop();
   std::error_code ec;

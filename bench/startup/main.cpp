@@ -3,13 +3,21 @@
 // same size), each started in turn on a private Xvfb with private folders,
 // in one run. Per start it measures
 //   - exec to the first mapped top-level window (Xlib MapNotify on the root),
+//   - exec to the first whole frame presented: both programs write one byte
+//     to a pipe handed over in ORVANE_FIRST_FRAME_FD once the frame went
+//     to the X server (SDL's window surface update, which waits for the
+//     server), and the time is taken here as the byte arrives,
 //   - resident memory (VmRSS) a few seconds after the map,
 //   - idle CPU over a span with the window shown (utime + stime), and the
 //     wake-ups of each thread in that span (voluntary context switches),
-// and reports the median of the runs. The last line is the ratio of the
+// and reports the median of the runs with the goals: map at most 2.0 x the
+// floor's, resident at most 1.5 x the floor's, idle CPU at most the floor's
+// + 0.1 % of a core, no idle wake-ups. The last line is the ratio of the
 // program's time to map to the floor's.
 //
-//   bench_startup [--runs N] [--settle S] [--idle S]
+//   bench_startup [--runs N] [--settle S] [--idle S] [--display N]
+//
+// --display picks the Xvfb display number (else Xvfb takes a free one).
 //
 // Index
 //   1. Options and the programs
@@ -48,6 +56,7 @@ struct Options {
   int runs = 7;
   double settle = 3.0;  // seconds from the map to the memory figure
   double idle = 10.0;   // seconds of idle measured after that
+  int display = -1;     // Xvfb's display number; -1: a free one
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -59,6 +68,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.settle = std::atof(argv[++i]);
     } else if (std::strcmp(argv[i], "--idle") == 0 && more) {
       o.idle = std::atof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--display") == 0 && more) {
+      o.display = std::atoi(argv[++i]);
     } else {
       return false;
     }
@@ -118,6 +129,7 @@ std::unique_ptr<ChildProcess> StartAndReadLine(std::vector<std::string> argv, co
 
 struct Sample {
   double mapMs = 0;
+  double frameMs = -1;  // -1: no frame was reported
   double residentMb = 0;
   double idlePercent = 0;
   std::map<std::string, double> wakeupsPerSecond;  // thread name -> per second
@@ -126,15 +138,35 @@ struct Sample {
 bool MeasureOnce(const Program& program, const std::vector<std::string>& env, MapWatch& watch, const Options& o,
                  const fs::path& log, Sample& sample) {
   watch.Drain();
+  // The pipe the program reports its first whole frame on: the read end
+  // stays here, the write end goes to the child only.
+  int frame[2];
+  if (pipe2(frame, O_CLOEXEC) != 0) return false;
+  const int childEnd = fcntl(frame[1], F_DUPFD, 3);  // without close-on-exec
+  close(frame[1]);
+  std::vector<std::string> childEnv = env;
+  childEnv.push_back("ORVANE_FIRST_FRAME_FD=" + std::to_string(childEnd));
   const auto start = Clock::now();
-  ChildProcess child(program.argv, env, log.string());
-  if (!child.Started()) return false;
+  ChildProcess child(program.argv, childEnv, log.string());
+  close(childEnd);
+  if (!child.Started()) {
+    close(frame[0]);
+    return false;
+  }
   Clock::time_point mapped;
   if (!watch.WaitForMap(std::chrono::seconds(20), mapped)) {
     std::fprintf(stderr, "bench_startup: %s mapped no window (see %s)\n", program.label.c_str(), log.c_str());
     return false;
   }
   sample.mapMs = std::chrono::duration<double, std::milli>(mapped - start).count();
+  {
+    pollfd p{frame[0], POLLIN, 0};
+    char byte = 0;
+    if (poll(&p, 1, 20000) == 1 && read(frame[0], &byte, 1) == 1) {
+      sample.frameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    close(frame[0]);
+  }
   std::this_thread::sleep_for(std::chrono::duration<double>(o.settle));
   sample.residentMb = double(ProcessStats::ResidentKb(child.Pid())) / 1024.0;
   const long long ticks0 = ProcessStats::CpuTicks(child.Pid());
@@ -168,15 +200,16 @@ double Median(std::vector<double> values) {
 }
 
 struct Figures {
-  double mapMs, fastestMapMs, residentMb, idlePercent, wakeups;
+  double mapMs, fastestMapMs, frameMs, residentMb, idlePercent, wakeups;
   std::map<std::string, double> perThread;
 };
 
 Figures Summarise(const std::vector<Sample>& samples) {
-  std::vector<double> map, rss, cpu, wake;
+  std::vector<double> map, frame, rss, cpu, wake;
   std::map<std::string, std::vector<double>> threads;
   for (const Sample& s : samples) {
     map.push_back(s.mapMs);
+    if (s.frameMs >= 0) frame.push_back(s.frameMs);
     rss.push_back(s.residentMb);
     cpu.push_back(s.idlePercent);
     double total = 0;
@@ -186,7 +219,8 @@ Figures Summarise(const std::vector<Sample>& samples) {
     }
     wake.push_back(total);
   }
-  Figures f{Median(map), *std::min_element(map.begin(), map.end()), Median(rss), Median(cpu), Median(wake), {}};
+  Figures f{Median(map), *std::min_element(map.begin(), map.end()), frame.size() == samples.size() ? Median(frame) : -1,
+            Median(rss), Median(cpu), Median(wake), {}};
   for (const auto& [name, rates] : threads) f.perThread[name] = Median(rates);
   return f;
 }
@@ -198,7 +232,7 @@ const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: %s [--runs N] [--settle SECONDS] [--idle SECONDS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--runs N] [--settle SECONDS] [--idle SECONDS] [--display N]\n", argv[0]);
     return 2;
   }
   const std::string xvfb = FindProgram("Xvfb");
@@ -226,9 +260,10 @@ int main(int argc, char** argv) {
 
   // Xvfb picks a free display itself (-displayfd) and writes its number.
   std::string display;
-  const std::unique_ptr<ChildProcess> server = StartAndReadLine(
-      {xvfb, "-displayfd", "FD", "-screen", "0", "1920x1080x24", "-noreset", "-nolisten", "tcp"},
-      scratch / "xvfb.log", display);
+  std::vector<std::string> xvfbArgs = {xvfb, "-displayfd", "FD", "-screen", "0", "1920x1080x24", "-noreset",
+                                       "-nolisten", "tcp"};
+  if (options.display >= 0) xvfbArgs.insert(xvfbArgs.begin() + 1, ":" + std::to_string(options.display));
+  const std::unique_ptr<ChildProcess> server = StartAndReadLine(xvfbArgs, scratch / "xvfb.log", display);
   if (!display.empty()) display = ":" + display;
   // A session bus of its own, as a desktop has one: the program offers its
   // tray icon there. Without dbus-daemon both programs run without a bus
@@ -285,16 +320,27 @@ int main(int argc, char** argv) {
   const Figures floor = Summarise(samples["floor"]);
   const Figures program = Summarise(samples["orvane"]);
   const double ratio = floor.mapMs > 0 ? program.mapMs / floor.mapMs : 0;
-  std::printf("%-28s %10s %10s   %s\n", "", "floor", "orvane", "goal");
-  std::printf("%-28s %10.1f %10.1f   <= 60 ms and <= 2.5 x floor: %s\n", "exec to mapped window (ms)", floor.mapMs,
-              program.mapMs, Verdict(program.mapMs <= 60 && ratio <= 2.5));
+  const double memoryRatio = floor.residentMb > 0 ? program.residentMb / floor.residentMb : 0;
+  const bool quiet = std::all_of(program.perThread.begin(), program.perThread.end(),
+                                 [](const auto& thread) { return thread.second == 0; });
+  std::printf("%-30s %10s %10s   %s\n", "", "floor", "orvane", "goal");
+  std::printf("%-30s %10.1f %10.1f   <= 2.0 x floor (%.2f x): %s\n", "exec to mapped window (ms)", floor.mapMs,
+              program.mapMs, ratio, Verdict(ratio <= 2.0));
   // On a shared machine the fastest start shows what load added to the median.
-  std::printf("%-28s %10.1f %10.1f\n", "  fastest of the runs (ms)", floor.fastestMapMs, program.fastestMapMs);
-  std::printf("%-28s %10.1f %10.1f   <= 30 MB: %s\n", "resident after map (MB)", floor.residentMb,
-              program.residentMb, Verdict(program.residentMb <= 30));
-  std::printf("%-28s %10.2f %10.2f   <= 1 %% of a core: %s\n", "idle CPU (% of a core)", floor.idlePercent,
-              program.idlePercent, Verdict(program.idlePercent <= 1));
-  std::printf("%-28s %10.1f %10.1f\n", "idle wake-ups per second", floor.wakeups, program.wakeups);
+  std::printf("%-30s %10.1f %10.1f\n", "  fastest of the runs (ms)", floor.fastestMapMs, program.fastestMapMs);
+  if (floor.frameMs >= 0 && program.frameMs >= 0) {
+    std::printf("%-30s %10.1f %10.1f   (%.2f x floor)\n", "exec to first whole frame (ms)", floor.frameMs,
+                program.frameMs, floor.frameMs > 0 ? program.frameMs / floor.frameMs : 0);
+  } else {
+    std::printf("%-30s %10s %10s\n", "exec to first whole frame (ms)", floor.frameMs >= 0 ? "" : "none",
+                program.frameMs >= 0 ? "" : "none");
+  }
+  std::printf("%-30s %10.1f %10.1f   <= 1.5 x floor (%.2f x): %s\n", "resident after map (MB)", floor.residentMb,
+              program.residentMb, memoryRatio, Verdict(memoryRatio <= 1.5));
+  std::printf("%-30s %10.2f %10.2f   <= floor + 0.1: %s\n", "idle CPU (% of a core)", floor.idlePercent,
+              program.idlePercent, Verdict(program.idlePercent <= floor.idlePercent + 0.1));
+  std::printf("%-30s %10.1f %10.1f   0 on every thread: %s\n", "idle wake-ups per second", floor.wakeups,
+              program.wakeups, Verdict(quiet));
   for (const auto& [name, rate] : program.perThread) std::printf("  orvane thread %-16s %10.1f /s\n", name.c_str(), rate);
   for (const auto& [name, rate] : floor.perThread) std::printf("  floor thread %-17s %10.1f /s\n", name.c_str(), rate);
   std::printf("startup ratio to floor: %.2f\n", ratio);

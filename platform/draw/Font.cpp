@@ -242,6 +242,8 @@ bool CanRenderText(std::wstring_view text, const FontSpec& font) {
 }
 
 // --- 3. Application fonts and the CJK fallback -------------------------------------
+void PrepareFonts() { pango_cairo_font_map_get_default(); }
+
 std::wstring AddApplicationFont(const std::filesystem::path& file) {
   static std::mutex mutex;
   std::lock_guard lock(mutex);

@@ -50,6 +50,12 @@ std::vector<int> TextWordStops(std::wstring_view text);
 // fallbacks (nothing would be drawn as a missing-glyph box).
 bool CanRenderText(std::wstring_view text, const FontSpec& font);
 
+// Starts reading the system's font configuration for this thread's text:
+// the font map loads it on a thread of its own, so work done meanwhile
+// (the window system's start) overlaps it instead of the first text drawn
+// waiting for it. Call on the thread that draws, before anything else.
+void PrepareFonts();
+
 // Registers a font file for this process (fontconfig application font) and
 // returns its first family name, or an empty string when the file is not a
 // usable font.

@@ -1,5 +1,5 @@
-// The real HID library on this machine, the simulated link report and the
-// generated udev rules.
+// The real HID library on this machine, the real clock's pauses, the
+// simulated link report and the generated udev rules.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -108,6 +108,18 @@ TEST_F(LinkReportTest, ReceiverReportsItsMouseComingAndGoing) {
   uint8_t read[33] = {};
   EXPECT_EQ(bus->ReadTimeout(handle, read, sizeof read, 10), 0);
   bus->Close(handle);
+}
+
+// A pause that began earlier sleeps only what is left of it, and never
+// ends before its whole length has passed since its start.
+TEST(RealClockTest, PauseSinceAnEarlierStartEndsAfterItsWholeLength) {
+  RealClock clock;
+  const int64_t since = clock.NowUs() - 20000;  // began 20 ms ago
+  clock.SleepSince(since, 30);
+  EXPECT_GE(clock.NowUs() - since, 30000);
+  const int64_t now = clock.NowUs();
+  clock.SleepSince(now, 5);  // a pause starting now lasts its length
+  EXPECT_GE(clock.NowUs() - now, 5000);
 }
 
 TEST(UdevRules, CoverEveryCatalogMode) {

@@ -235,7 +235,8 @@ function(check_deb)
 
   # The package's dependencies come from the libraries the program links.
   run_ok(${DPKG} --field ${deb} Depends)
-  foreach(lib libsdl2 libcairo2 libhidapi-hidraw0 fonts-open-sans)
+  # libcurl is the HTTP helper's (lib/orvane/orvane-http), found there too.
+  foreach(lib libsdl2 libcairo2 libhidapi-hidraw0 libcurl4 fonts-open-sans)
     string(FIND "${RUN_OUTPUT}" "${lib}" at)
     if(at LESS 0)
       fail("Depends lacks ${lib}: ${RUN_OUTPUT}")
@@ -246,7 +247,7 @@ function(check_deb)
   # and its data under share/orvane/.
   set(root ${work}/root)
   run_ok(${DPKG} -x ${deb} ${root})
-  foreach(file bin/orvane lib/orvane/libQelt.so.0 share/orvane/config.xml share/orvane/language/1033.lan
+  foreach(file bin/orvane lib/orvane/libQelt.so.0 lib/orvane/orvane-http share/orvane/config.xml share/orvane/language/1033.lan
                share/orvane/skins/theme1/orvane.png lib/udev/rules.d/70-orvane.rules
                share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
                share/icons/hicolor/scalable/apps/${APP_ID}.svg share/man/man1/orvane.1.gz

@@ -83,6 +83,46 @@ TEST_F(JobsTest, WithoutADeviceTheStepNeverReads) {
   EXPECT_EQ(clock->WaitedMs(), 0);
 }
 
+// The pause before a job's first report counts from the request: time the
+// worker spends before it (waking, reading the store) is inside the pause,
+// not added to it. A report that follows other traffic on the bus still
+// waits the whole pause after that traffic.
+TEST_F(JobsTest, FirstReportPausesFromTheRequestAndLaterOnesFromTheLastExchange) {
+  ConnectAirCable();
+  Forget();
+  const int64_t asked = clock->NowMs();
+  Worker().AppendJob(DeviceWorker::kJobDpiStages);
+  Worker().AppendJob(DeviceWorker::kJobDpiColours);
+  clock->Wait(10);  // the worker takes its time before the first job
+  Worker().Step();
+  EXPECT_EQ(Commands(plug), (std::vector<int>{0x03}));
+  EXPECT_EQ(clock->NowMs(), asked + 66);  // written 66 ms after the request
+  // The second job was asked for at the same time, but the first report
+  // came in between: its pause starts there.
+  Worker().Step();
+  EXPECT_EQ(Commands(plug), (std::vector<int>{0x03, 0x04}));
+  EXPECT_EQ(clock->NowMs(), asked + 132);
+  EXPECT_EQ(clock->Pauses(), (std::vector<int>{66, 66}));
+}
+
+TEST_F(JobsTest, ARequestWaitingLongerThanThePauseStillPausesAfterTheLastExchange) {
+  ConnectAirCable();
+  Forget();
+  Worker().AppendJob(DeviceWorker::kJobDpiStages);
+  clock->Wait(200);  // a long wait before the job is taken, bus quiet
+  const int64_t taken = clock->NowMs();
+  Worker().Step();
+  // The bus was quiet for more than the pause, so the report goes out at
+  // once; the pause is still the protocol's.
+  EXPECT_EQ(clock->NowMs(), taken);
+  EXPECT_EQ(clock->Pauses(), std::vector<int>{66});
+  // A job asked for later pauses after the exchange that just ended.
+  Worker().AppendJob(DeviceWorker::kJobDpiColours);
+  Worker().Step();
+  EXPECT_EQ(Commands(plug), (std::vector<int>{0x03, 0x04}));
+  EXPECT_EQ(clock->NowMs(), taken + 66);
+}
+
 TEST_F(JobsTest, UpdateTipJobClosesTheTipBetweenItsPauses) {
   Worker().RunJob(27);
   EXPECT_EQ(clock->Pauses(), (std::vector<int>{100, 100}));

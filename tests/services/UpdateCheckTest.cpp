@@ -3,8 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,6 +127,72 @@ TEST_F(UpdateCheck, ServerVersionDecidesTheOffer) {
     EXPECT_EQ(one.ServerVersion(), c.serverVersion);
     EXPECT_THAT(server.RequestLines(), ElementsAre("GET /mouse/version HTTP/1.1"));
   }
+}
+
+// The transfer runs in the helper program: after a whole check, libcurl
+// (and the TLS library it brings) is not in this process.
+TEST_F(UpdateCheck, TheTransferRunsInItsHelperAndLibcurlStaysOutOfTheProgram) {
+  LocalHttpServer server({200, "131"});
+  check.SetHttpOptions(ShortTimeouts());
+  check.SetFirmwareAddress(platform::FromUtf8(server.Address()));
+  check.ShowFirmwareVersion(0x0130);
+  check.CheckOnlineVersion();
+  EXPECT_THAT(observer.calls, ElementsAre(L"version 130", L"available 131"));
+  std::ifstream maps("/proc/self/maps");
+  std::stringstream text;
+  text << maps.rdbuf();
+  EXPECT_EQ(text.str().find("libcurl"), std::string::npos);
+  EXPECT_EQ(text.str().find("libcrypto"), std::string::npos);
+}
+
+// A helper that cannot start, or starts without its libraries (libcurl not
+// installed), ends the check as a failure that says so; nothing hangs.
+TEST_F(UpdateCheck, AHelperThatCannotRunIsAFailureWithItsCause) {
+  class Failures : public update::UpdateObserver {
+   public:
+    void OnFirmwareVersion(const std::wstring&) override {}
+    void OnUpdateAvailable(const std::wstring&) override { calls.push_back(L"available"); }
+    void OnNoUpdate() override { calls.push_back(L"none"); }
+    void OnCheckFailed(const std::wstring& cause) override { calls.push_back(cause); }
+    std::vector<std::wstring> calls;
+  };
+  // What the dynamic loader does when libcurl is missing: a message on
+  // standard error and exit status 127, before main.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("orvane-http-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path noLibrary = folder / "orvane-http";
+  {
+    std::ofstream script(noLibrary);
+    script << "#!/bin/sh\n"
+              "echo 'orvane-http: error while loading shared libraries: libcurl.so.4: cannot open shared object file'"
+              " >&2\nexit 127\n";
+  }
+  chmod(noLibrary.c_str(), 0755);
+  struct Case {
+    std::string helper;
+    const wchar_t* says;
+  } cases[] = {
+      {(folder / "missing").string(), L"could not start: No such file or directory"},
+      {noLibrary.string(), L"could not run (exit status 127; is libcurl installed?)"},
+  };
+  LocalHttpServer server({200, "131"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.helper);
+    Failures failures;
+    update::FirmwareUpdateCheck one(failures);
+    platform::HttpOptions options = ShortTimeouts();
+    options.helper = c.helper;
+    one.SetHttpOptions(options);
+    one.SetFirmwareAddress(platform::FromUtf8(server.Address()));
+    one.ShowFirmwareVersion(0x0130);
+    one.CheckOnlineVersion();
+    ASSERT_EQ(failures.calls.size(), 1u);
+    EXPECT_NE(failures.calls[0].find(L"HTTP helper"), std::wstring::npos) << platform::ToUtf8(failures.calls[0]);
+    EXPECT_NE(failures.calls[0].find(c.says), std::wstring::npos) << platform::ToUtf8(failures.calls[0]);
+    EXPECT_EQ(one.ServerVersion(), L"");
+    EXPECT_EQ(one.UpdateState(), 0);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(UpdateCheck, SilentServerEndsWithinTheTimeout) {

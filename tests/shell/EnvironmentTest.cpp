@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "TestEnv.h"
@@ -11,6 +13,7 @@
 #include "platform/UserValues.h"
 #include "shell/AppNames.h"
 #include "shell/Environment.h"
+#include "shell/LaterValues.h"
 
 namespace fs = std::filesystem;
 
@@ -150,6 +153,71 @@ TEST_F(EnvironmentTest, ValuesFileIsRewrittenWholeAndSurvivesGarbage) {
     ++files;
   }
   EXPECT_EQ(files, 1);
+}
+
+// Writing the value a name already has leaves the file as it is (no
+// rewrite, no flush to the disk); a new value replaces the file.
+TEST_F(EnvironmentTest, AValueStoredAlreadyIsNotWrittenAgain) {
+  ASSERT_TRUE(shell::CreateRegistryKey());
+  const platform::UserValues key(shell::ApplicationName());
+  ASSERT_TRUE(shell::WriteRegistryInt(L"DeviceType", 101));
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat(key.File().c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const ino_t first = inode();
+  ASSERT_NE(first, ino_t(0));
+  EXPECT_TRUE(shell::WriteRegistryInt(L"DeviceType", 101));
+  EXPECT_EQ(inode(), first);  // the atomic rewrite would bring a new file
+  EXPECT_TRUE(shell::WriteRegistryInt(L"DeviceType", 102));
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(shell::ReadRegistryInt(L"DeviceType"), 102);
+}
+
+// A value set for later is read back in this process at once and reaches
+// the file at the flush; a plain write of the same name meanwhile wins; a
+// missing key takes nothing, as a plain write.
+TEST_F(EnvironmentTest, AValueSetForLaterIsSeenAtOnceAndWrittenAtTheFlush) {
+  EXPECT_FALSE(shell::WriteRegistryIntLater(L"DeviceType", 101));
+  EXPECT_EQ(shell::ReadRegistryInt(L"DeviceType"), 0);
+  EXPECT_TRUE(shell::FlushRegistryValues());
+  EXPECT_FALSE(shell::RegistryKeyExists());
+
+  ASSERT_TRUE(shell::CreateRegistryKey());
+  const platform::UserValues key(shell::ApplicationName());
+  ASSERT_TRUE(shell::WriteRegistryInt(L"DeviceType", 5));
+  ASSERT_TRUE(shell::WriteRegistryInt(L"LCID", 1033));
+  EXPECT_TRUE(shell::WriteRegistryIntLater(L"DeviceType", 101));
+  EXPECT_TRUE(shell::WriteRegistryIntLater(L"exit_mode", 1));
+  EXPECT_EQ(shell::ReadRegistryInt(L"DeviceType"), 101);
+  std::wstring text;
+  EXPECT_TRUE(shell::ReadRegistryText(L"exit_mode", text));
+  EXPECT_EQ(text, L"1");
+  EXPECT_EQ(key.Read(L"DeviceType"), std::optional<std::wstring>(L"5"));  // not on disk yet
+  EXPECT_EQ(key.Read(L"exit_mode"), std::nullopt);
+
+  // The mouse chosen before the flush is what stays.
+  EXPECT_TRUE(shell::WriteRegistryInt(L"DeviceType", 3));
+  EXPECT_EQ(shell::ReadRegistryInt(L"DeviceType"), 3);
+  EXPECT_TRUE(shell::FlushRegistryValues());
+  EXPECT_EQ(key.Read(L"DeviceType"), std::optional<std::wstring>(L"3"));
+  EXPECT_EQ(key.Read(L"exit_mode"), std::optional<std::wstring>(L"1"));
+  EXPECT_EQ(key.Read(L"LCID"), std::optional<std::wstring>(L"1033"));
+
+  // Flushed once: a later flush writes nothing again.
+  ASSERT_TRUE(shell::WriteRegistryInt(L"exit_mode", 0));
+  EXPECT_TRUE(shell::FlushRegistryValues());
+  EXPECT_EQ(shell::ReadRegistryInt(L"exit_mode"), 0);
+
+  // A value waiting under one user's folders is not seen under another's.
+  EXPECT_TRUE(shell::WriteRegistryIntLater(L"DeviceType", 101));
+  {
+    testenv::FreshUserFolders other;
+    ASSERT_TRUE(shell::CreateRegistryKey());
+    EXPECT_EQ(shell::ReadRegistryInt(L"DeviceType"), 0);
+  }
+  EXPECT_TRUE(shell::FlushRegistryValues());
+  EXPECT_EQ(key.Read(L"DeviceType"), std::optional<std::wstring>(L"101"));
 }
 
 TEST(DpiDecision, ScreenSizeAndScale) {

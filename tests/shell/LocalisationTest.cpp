@@ -16,6 +16,7 @@
 #include "shell/DataFileProblems.h"
 #include "shell/Environment.h"
 #include "shell/LanguageSet.h"
+#include "shell/LanguageTexts.h"
 #include "shell/Localisation.h"
 #include "shell/Log.h"
 #include "shell/TextIds.h"
@@ -286,4 +287,43 @@ TEST_F(LocalisationTest, EditedFilesTakeEffectAtTheNextLookup) {
   EXPECT_EQ(shell::GetText(1), L"");
   WriteLan(1033, "[LAN]\n1=back\n");
   EXPECT_EQ(shell::GetText(1), L"back");
+}
+
+// A few texts of several languages at once give what the lookup of each
+// gives, without keeping the other files whole; an edit, a removal and a
+// damaged file are seen as by the lookup.
+TEST_F(LocalisationTest, TextsOfOtherLanguagesAreTheLookupsTexts) {
+  WriteLan(1033, "[LAN]\n61=Profile\n351=Custom\n31=Copy\n");
+  WriteLan(1041, "[LAN]\n61=\xE3\x83\x97\xE3\x83\xAD\n351=\xE3\x82\xAB\n");
+  shell::SetLanguage(1033);
+  EXPECT_EQ(shell::GetLanguageTexts(1033, {61, 351, 31}), (std::vector<std::wstring>{L"Profile", L"Custom", L"Copy"}));
+  const std::vector<std::wstring> japanese = shell::GetLanguageTexts(1041, {61, 351, 31});
+  EXPECT_EQ(japanese, (std::vector<std::wstring>{L"プロ", L"カ", L""}));
+  for (int id : {61, 351, 31, 5}) {
+    EXPECT_EQ(shell::GetLanguageTexts(1041, {id}), std::vector<std::wstring>{shell::GetLanguageText(1041, id)}) << id;
+  }
+  EXPECT_EQ(shell::GetLanguageTexts(1042, {61, 31}), (std::vector<std::wstring>{L"", L""}));  // no file
+
+  // Rewritten with another size; then a text asked for the first time.
+  shell::ClearTextCache();
+  EXPECT_EQ(shell::GetLanguageTexts(2052, {61}), std::vector<std::wstring>{L""});
+  WriteLan(2052, "[LAN]\n61=one\n31=two\n");
+  EXPECT_EQ(shell::GetLanguageTexts(2052, {61}), std::vector<std::wstring>{L"one"});
+  EXPECT_EQ(shell::GetLanguageTexts(2052, {31, 61}), (std::vector<std::wstring>{L"two", L"one"}));
+  WriteLan(2052, "[LAN]\n61=three\n");
+  EXPECT_EQ(shell::GetLanguageTexts(2052, {61, 31}), (std::vector<std::wstring>{L"three", L""}));
+  fs::remove(langs_.Path() / "2052.lan");
+  EXPECT_EQ(shell::GetLanguageTexts(2052, {61}), std::vector<std::wstring>{L""});
+
+  // A damaged file (it lacks the texts the program shows) is told once.
+  shell::ClearDataFileProblems();
+  shell::ClearTextCache();
+  shell::SetLogSink([](const std::string&) {});
+  WriteLan(1058, "[LAN]\n61=x\n");
+  EXPECT_EQ(shell::GetLanguageTexts(1058, {61}), std::vector<std::wstring>{L"x"});
+  EXPECT_EQ(shell::GetLanguageTexts(1058, {31}), std::vector<std::wstring>{L""});
+  shell::SetLogSink(nullptr);
+  const std::vector<shell::DataFileProblem> told = shell::TakeDataFileProblems();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].file, langs_.Path() / "1058.lan");
 }

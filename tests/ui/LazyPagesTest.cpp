@@ -5,12 +5,17 @@
 // followed every update.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "MainWindowFixture.h"
 #include "TestEnv.h"
 #include "device/simulator/MouseState.h"
+#include "platform/UserValues.h"
+#include "shell/AppNames.h"
+#include "shell/Environment.h"
+#include "shell/LaterValues.h"
 #include "store/SettingsStore.h"
 #include "toolkit/core/ControlTreeDump.h"
 
@@ -176,6 +181,47 @@ TEST_F(LazyPagesTest, TheTrayIconComesAfterTheFirstPaintUnlessTheStartIsHidden) 
     dlg.reset();
     Pump();
   }
+}
+
+// The start's device type (101) is this process's at once and reaches the
+// values file after the first paint; a start in the notification area
+// writes it at once.
+TEST_F(LazyPagesTest, TheStartsDeviceTypeReachesTheFileAfterTheFirstPaint) {
+  for (int show : {1, 0}) {
+    SCOPED_TRACE(show);
+    ASSERT_TRUE(shell::CreateRegistryKey());
+    ASSERT_TRUE(shell::WriteRegistryInt(L"DeviceType", 7));
+    const platform::UserValues key(shell::ApplicationName());
+    ui::DeviceMainOptions options;
+    options.backend = bus_;
+    options.clock = clock_;
+    options.host = &host_;
+    options.startWorker = false;
+    auto dlg = std::make_unique<DeviceMainDlg>(options);
+    ASSERT_NE(dlg->CreateMain(show), nullptr);
+    EXPECT_EQ(shell::ReadRegistryInt(L"DeviceType"), 101);
+    EXPECT_EQ(key.Read(L"DeviceType"), std::optional<std::wstring>(show != 0 ? L"7" : L"101"));
+    Pump();
+    EXPECT_EQ(key.Read(L"DeviceType"), std::optional<std::wstring>(L"101"));
+    dlg.reset();
+    Pump();
+  }
+}
+
+// A window closed before it was ever painted still leaves the value written.
+TEST_F(LazyPagesTest, AWindowClosedBeforeItsFirstPaintStillWritesTheDeviceType) {
+  ASSERT_TRUE(shell::CreateRegistryKey());
+  ASSERT_TRUE(shell::WriteRegistryInt(L"DeviceType", 7));
+  ui::DeviceMainOptions options;
+  options.backend = bus_;
+  options.clock = clock_;
+  options.host = &host_;
+  options.startWorker = false;
+  auto dlg = std::make_unique<DeviceMainDlg>(options);
+  ASSERT_NE(dlg->CreateMain(1), nullptr);
+  dlg.reset();
+  EXPECT_EQ(platform::UserValues(shell::ApplicationName()).Read(L"DeviceType"), std::optional<std::wstring>(L"101"));
+  Pump();
 }
 
 }  // namespace

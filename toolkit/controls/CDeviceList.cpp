@@ -58,11 +58,7 @@ int CDeviceList::AddDevice(CString name, int key, CString picture) {
   auto device = std::make_unique<Device>();
   device->name = std::move(name);
   device->key = key;
-  device->picture.reset(MRender::LoadImageFromFile(picture));
-  if (device->picture) {
-    device->pictureWidth = device->picture->Width();
-    device->pictureHeight = device->picture->Height();
-  }
+  device->picturePath = std::move(picture);
   int last = 0;
   {
     std::lock_guard guard(m_listLock);
@@ -295,7 +291,7 @@ void CDeviceList::DrawControl(HDC& dc, CRect clip) {
   LayoutItems();
   std::lock_guard guard(m_listLock);
   if (m_select < 0 || m_select >= int(m_online.size())) return;
-  const Device& device = *m_online[size_t(m_select)];
+  Device& device = *m_online[size_t(m_select)];
   DrawDevice(dc, device);
   if (m_hover == m_select) {
     MRender::DrawRoundRectange(dc, m_rect.left + 1.0f, m_rect.top + 1.0f, m_rect.Width() - 2.0f,
@@ -331,7 +327,15 @@ void CDeviceList::DrawBattery(HDC dc, const Device& device, int x, int y) {
                         DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
-void CDeviceList::DrawDevice(HDC dc, const Device& device) {
+void CDeviceList::DrawDevice(HDC dc, Device& device) {
+  if (!device.pictureRead) {
+    device.pictureRead = true;
+    device.picture.reset(MRender::LoadImageFromFile(device.picturePath));
+    if (device.picture) {
+      device.pictureWidth = device.picture->Width();
+      device.pictureHeight = device.picture->Height();
+    }
+  }
   const CRect r = m_rect;
   const bool card = r.Height() >= r.Width();
   // The picture's box and the text column, by layout.

@@ -36,6 +36,10 @@ class CDeviceList : public MPanel {
     int charging = 0;
     int battery = 0;
     int version = 0;
+    // Read from picturePath when the device is first drawn: only the shown
+    // mouse's picture is ever decoded.
+    CString picturePath;
+    bool pictureRead = false;
     std::unique_ptr<Image> picture;
     int pictureWidth = 0;
     int pictureHeight = 0;
@@ -48,8 +52,8 @@ class CDeviceList : public MPanel {
   ~CDeviceList() override;
 
   // Appends a device (states, battery and version 0); the picture is read
-  // from the full path at its natural size (none when missing). Returns
-  // the index of the last device.
+  // from the full path at its natural size (none when missing) when the
+  // device is first drawn. Returns the index of the last device.
   int AddDevice(CString name, int key, CString picture);
   void ClearList();
   // For the first device with the key; which 0 = state 0, 1 = state 1.
@@ -106,7 +110,7 @@ class CDeviceList : public MPanel {
   // Gives the shown device its rectangle (the whole list) and every other
   // device an empty one. Takes the list lock.
   void LayoutItems();
-  void DrawDevice(HDC dc, const Device& device);
+  void DrawDevice(HDC dc, Device& device);
   void DrawBattery(HDC dc, const Device& device, int x, int y);
   void Redraw();
 

@@ -1444,6 +1444,7 @@ void PaintManager::OnPaint() {
     platform::PresentBitmap(m_hwnd, *m_backBuffer, area & GetClientRect());
   }
   platform::EndPaint(m_hwnd);
+  if (m_presentHook) m_presentHook();
   // What shows may have changed: screen readers get a fresh tree.
   AccessibleTree::Changed(*this);
   const int pause = Manager::GetPaintPause();

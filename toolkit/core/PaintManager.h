@@ -235,6 +235,9 @@ class PaintManager : public CMTimer {
   // returns at once (1 when queued, 0 when the window is not up). A task
   // still queued when the window goes is dropped unrun.
   int PostTask(std::function<void()> task);
+  // Called on the window thread right after each frame went to the window
+  // system, before the pause that caps the repaint rate.
+  void SetPresentHook(std::function<void()> hook) { m_presentHook = std::move(hook); }
 
   // --- 6. Images and fonts -----------------------------------------------------------------
   const ImgResInfo* AddImgResInfo(const wchar_t* file, int count);
@@ -374,6 +377,7 @@ class PaintManager : public CMTimer {
   std::recursive_mutex m_timerLock;
   std::deque<PendingNotice> m_notices;
   std::deque<std::function<void()>> m_tasks;  // under m_noticeLock
+  std::function<void()> m_presentHook;  // window thread only
   std::mutex m_noticeLock;
   std::map<CString, std::unique_ptr<ImgResInfo>> m_imagesByFile;
   std::map<std::pair<UINT, CString>, std::unique_ptr<ImgResInfo>> m_imagesByProgramRes;

@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 #include <cairo.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 int main(int, char**) {
   // As the program does: the window surface is plain X11 memory, not a
@@ -38,6 +41,13 @@ int main(int, char**) {
   cairo_fill(cr);
   cairo_surface_flush(target);
   SDL_UpdateWindowSurface(window);
+  // The benchmark hears of the first whole frame as it does from the
+  // program: one byte on the pipe it handed over.
+  if (const char* fd = std::getenv("ORVANE_FIRST_FRAME_FD"); fd != nullptr && std::atoi(fd) > 2) {
+    const char done = '\n';
+    (void)!write(std::atoi(fd), &done, 1);
+    close(std::atoi(fd));
+  }
 
   SDL_Event event;
   while (SDL_WaitEvent(&event) != 0) {
