@@ -207,6 +207,18 @@ namespace {
 
 AtspiBridge::Impl* Self(void* userdata) { return static_cast<AtspiBridge::Impl*>(userdata); }
 
+// Answers the method call m: a method return that fill writes into
+// (returning a negative errno to give up), then sent.
+template <typename Fill>
+int ReplyWith(sd_bus_message* m, Fill fill) {
+  sd_bus_message* reply = nullptr;
+  int r = sd_bus_message_new_method_return(m, &reply);
+  if (r >= 0) r = fill(reply);
+  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
+  sd_bus_message_unref(reply);
+  return r;
+}
+
 // The id of an object path below the prefix ("root" for the application).
 std::string IdOf(const char* path) {
   const size_t n = std::strlen(kPrefix);
@@ -360,26 +372,21 @@ int GetChildAtIndex(sd_bus_message* m, void* userdata, sd_bus_error* error) {
   if (i < 0 || size_t(i) >= children.size()) {
     return sd_bus_error_set(error, "org.freedesktop.DBus.Error.InvalidArgs", "no child at that index");
   }
-  sd_bus_message* reply = nullptr;
-  r = sd_bus_message_new_method_return(m, &reply);
-  if (r >= 0) r = AppendRefTo(self, reply, children[size_t(i)]);
-  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
-  return r;
+  return ReplyWith(m, [&](sd_bus_message* reply) {
+    return AppendRefTo(self, reply, children[size_t(i)]);
+  });
 }
 
 int GetChildren(sd_bus_message* m, void* userdata, sd_bus_error*) {
   AtspiBridge::Impl* self = Self(userdata);
-  sd_bus_message* reply = nullptr;
-  int r = sd_bus_message_new_method_return(m, &reply);
-  if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(so)");
-  for (const std::string& child : ChildrenOf(self, IdOf(m))) {
-    if (r >= 0) r = AppendRefTo(self, reply, child);
-  }
-  if (r >= 0) r = sd_bus_message_close_container(reply);
-  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
-  return r;
+  return ReplyWith(m, [&](sd_bus_message* reply) {
+    int r = sd_bus_message_open_container(reply, 'a', "(so)");
+    for (const std::string& child : ChildrenOf(self, IdOf(m))) {
+      if (r >= 0) r = AppendRefTo(self, reply, child);
+    }
+    if (r >= 0) r = sd_bus_message_close_container(reply);
+    return r;
+  });
 }
 
 int GetIndexInParent(sd_bus_message* m, void* userdata, sd_bus_error*) {
@@ -395,12 +402,9 @@ int GetIndexInParent(sd_bus_message* m, void* userdata, sd_bus_error*) {
 }
 
 int GetRelationSet(sd_bus_message* m, void*, sd_bus_error*) {
-  sd_bus_message* reply = nullptr;
-  int r = sd_bus_message_new_method_return(m, &reply);
-  if (r >= 0) r = sd_bus_message_append(reply, "a(ua(so))", 0);
-  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
-  return r;
+  return ReplyWith(m, [&](sd_bus_message* reply) {
+    return sd_bus_message_append(reply, "a(ua(so))", 0);
+  });
 }
 
 std::uint32_t RoleOf(AtspiBridge::Impl* self, const std::string& id) {
@@ -420,31 +424,22 @@ int GetRoleName(sd_bus_message* m, void* userdata, sd_bus_error*) {
 int GetState(sd_bus_message* m, void* userdata, sd_bus_error*) {
   const Node* n = Self(userdata)->Find(IdOf(m));
   const std::uint64_t states = n != nullptr ? n->states : 0;
-  sd_bus_message* reply = nullptr;
-  int r = sd_bus_message_new_method_return(m, &reply);
-  if (r >= 0) r = sd_bus_message_append(reply, "au", 2, std::uint32_t(states), std::uint32_t(states >> 32));
-  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
-  return r;
+  return ReplyWith(m, [&](sd_bus_message* reply) {
+    return sd_bus_message_append(reply, "au", 2, std::uint32_t(states), std::uint32_t(states >> 32));
+  });
 }
 
 int GetAttributes(sd_bus_message* m, void* userdata, sd_bus_error*) {
-  sd_bus_message* reply = nullptr;
-  int r = sd_bus_message_new_method_return(m, &reply);
-  if (r >= 0) r = sd_bus_message_append(reply, "a{ss}", 1, "toolkit", Self(userdata)->options.toolkitName.c_str());
-  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
-  return r;
+  return ReplyWith(m, [&](sd_bus_message* reply) {
+    return sd_bus_message_append(reply, "a{ss}", 1, "toolkit", Self(userdata)->options.toolkitName.c_str());
+  });
 }
 
 int GetApplication(sd_bus_message* m, void* userdata, sd_bus_error*) {
   AtspiBridge::Impl* self = Self(userdata);
-  sd_bus_message* reply = nullptr;
-  int r = sd_bus_message_new_method_return(m, &reply);
-  if (r >= 0) r = AppendRefTo(self, reply, kRootId);
-  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
-  return r;
+  return ReplyWith(m, [&](sd_bus_message* reply) {
+    return AppendRefTo(self, reply, kRootId);
+  });
 }
 
 int GetInterfaces(sd_bus_message* m, void* userdata, sd_bus_error*) {
@@ -459,16 +454,14 @@ int GetInterfaces(sd_bus_message* m, void* userdata, sd_bus_error*) {
     if (n->hasValue) names.push_back("org.a11y.atspi.Value");
     if (n->hasText) names.push_back("org.a11y.atspi.Text");
   }
-  sd_bus_message* reply = nullptr;
-  int r = sd_bus_message_new_method_return(m, &reply);
-  if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "s");
-  for (const char* name : names) {
-    if (r >= 0) r = sd_bus_message_append(reply, "s", name);
-  }
-  if (r >= 0) r = sd_bus_message_close_container(reply);
-  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
-  return r;
+  return ReplyWith(m, [&](sd_bus_message* reply) {
+    int r = sd_bus_message_open_container(reply, 'a', "s");
+    for (const char* name : names) {
+      if (r >= 0) r = sd_bus_message_append(reply, "s", name);
+    }
+    if (r >= 0) r = sd_bus_message_close_container(reply);
+    return r;
+  });
 }
 
 const sd_bus_vtable kAccessibleVtable[] = {
@@ -563,12 +556,9 @@ int GetExtents(sd_bus_message* m, void* userdata, sd_bus_error*) {
   int r = sd_bus_message_read(m, "u", &coords);
   if (r < 0) return r;
   const Box b = BoxOf(Self(userdata), IdOf(m), coords);
-  sd_bus_message* reply = nullptr;
-  r = sd_bus_message_new_method_return(m, &reply);
-  if (r >= 0) r = sd_bus_message_append(reply, "(iiii)", b.x, b.y, b.w, b.h);
-  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
-  return r;
+  return ReplyWith(m, [&](sd_bus_message* reply) {
+    return sd_bus_message_append(reply, "(iiii)", b.x, b.y, b.w, b.h);
+  });
 }
 
 int GetPosition(sd_bus_message* m, void* userdata, sd_bus_error*) {
@@ -616,12 +606,9 @@ int GetAccessibleAtPoint(sd_bus_message* m, void* userdata, sd_bus_error*) {
       }
     }
   }
-  sd_bus_message* reply = nullptr;
-  r = sd_bus_message_new_method_return(m, &reply);
-  if (r >= 0) r = AppendRefTo(self, reply, found);
-  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
-  return r;
+  return ReplyWith(m, [&](sd_bus_message* reply) {
+    return AppendRefTo(self, reply, found);
+  });
 }
 
 int GetLayer(sd_bus_message* m, void* userdata, sd_bus_error*) {
@@ -669,12 +656,9 @@ int ActionName(sd_bus_message* m, void*, sd_bus_error*) { return ActionString(m,
 int ActionEmpty(sd_bus_message* m, void*, sd_bus_error*) { return ActionString(m, ""); }
 
 int GetActions(sd_bus_message* m, void*, sd_bus_error*) {
-  sd_bus_message* reply = nullptr;
-  int r = sd_bus_message_new_method_return(m, &reply);
-  if (r >= 0) r = sd_bus_message_append(reply, "a(sss)", 1, "click", "", "");
-  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
-  return r;
+  return ReplyWith(m, [&](sd_bus_message* reply) {
+    return sd_bus_message_append(reply, "a(sss)", 1, "click", "", "");
+  });
 }
 
 int DoAction(sd_bus_message* m, void* userdata, sd_bus_error* error) {
@@ -858,12 +842,9 @@ int GetTextAttributes(sd_bus_message* m, void* userdata, sd_bus_error*) {
   int r = sd_bus_message_read(m, "i", &offset);
   if (r < 0) return r;
   const std::int32_t size = std::int32_t(TextOf(Self(userdata), IdOf(m)).size());
-  sd_bus_message* reply = nullptr;
-  r = sd_bus_message_new_method_return(m, &reply);
-  if (r >= 0) r = sd_bus_message_append(reply, "a{ss}ii", 0, std::int32_t(0), size);
-  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
-  return r;
+  return ReplyWith(m, [&](sd_bus_message* reply) {
+    return sd_bus_message_append(reply, "a{ss}ii", 0, std::int32_t(0), size);
+  });
 }
 
 const sd_bus_vtable kTextVtable[] = {
@@ -883,12 +864,9 @@ const sd_bus_vtable kTextVtable[] = {
 
 // Cache: readers ask each object instead (the list stays empty).
 int GetItems(sd_bus_message* m, void*, sd_bus_error*) {
-  sd_bus_message* reply = nullptr;
-  int r = sd_bus_message_new_method_return(m, &reply);
-  if (r >= 0) r = sd_bus_message_append(reply, "a((so)(so)(so)iiassusau)", 0);
-  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
-  return r;
+  return ReplyWith(m, [&](sd_bus_message* reply) {
+    return sd_bus_message_append(reply, "a((so)(so)(so)iiassusau)", 0);
+  });
 }
 
 const sd_bus_vtable kCacheVtable[] = {
