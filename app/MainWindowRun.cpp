@@ -136,12 +136,15 @@ int RunMainWindow(const MainRunOptions& options, SingleInstance* instance) {
     shell::Log("%s", line.c_str());
     SetLastWindowSystemLine(line);
   });
-  // The fonts are read while the window system starts.
-  platform::PrepareFonts();
   if (!platform::InitWindowSystem(screenshot ? platform::WindowBackend::Headless : platform::WindowBackend::Auto)) {
     std::fprintf(stderr, "orvane: no window system\n");
     return 1;
   }
+  // The fonts are read while the window is built. Not before the window
+  // system has started: the font map reads its configuration on a thread
+  // that calls getenv, and starting the window system sets the window
+  // class in the environment (setenv), which must not run beside it.
+  platform::PrepareFonts();
   // A screenshot is taken at the design's own pixels.
   if (!screenshot) ApplyDisplayScale();
   auto clock = std::make_shared<RealClock>();

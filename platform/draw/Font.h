@@ -53,7 +53,8 @@ bool CanRenderText(std::wstring_view text, const FontSpec& font);
 // Starts reading the system's font configuration for this thread's text:
 // the font map loads it on a thread of its own, so work done meanwhile
 // (the window system's start) overlaps it instead of the first text drawn
-// waiting for it. Call on the thread that draws, before anything else.
+// waiting for it. Call on the thread that draws, once the process is done
+// changing its environment: that thread reads it.
 void PrepareFonts();
 
 // Registers a font file for this process (fontconfig application font) and
