@@ -38,7 +38,12 @@ class Keys:
 def notice_gone(s):
     """Waits out the saving notice: without a window manager its showing
     takes the keyboard focus for a moment, and a key pressed then is lost
-    (a person waits for it too)."""
+    (a person waits for it too). The notice comes up a moment after the
+    change is stored, so it is first awaited, then its going."""
+    try:
+        e2e.wait_until(lambda: e2e.windows(s, "SaveWait"), "the saving notice to come up", timeout=3)
+    except e2e.E2EFailure:
+        pass  # shown and gone already, or the notice is turned off
     e2e.wait_until(lambda: not e2e.windows(s, "SaveWait"), "the saving notice to go")
 
 
@@ -92,6 +97,10 @@ def test_the_keyboard_alone_configures_the_mouse(s):
 
     # Home: the strip, Home.
     keys.press("shift+Tab", "shift+Tab")
+    tree = e2e.wait_for_tree(s)
+    f = focused(tree)
+    e2e.check(f is not None and f.cls == "MTabCtrl",
+              f"Shift+Tab twice from the rate cards went back to the strip (focused: {f.cls + ' ' + f.path if f else 'none'})")
     keys.press("Home")
     e2e.wait_for_tree(s, lambda t: t.find(path="49").shown, "the home page")
     counts["home"] = keys.count
