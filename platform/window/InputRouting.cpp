@@ -311,7 +311,13 @@ void InputKey(UINT vk, uint16_t scanCode, bool down, uint64_t time) {
     if (S().keys[pair[0]] || S().keys[pair[1]]) S().keys[generic] = 0x80;
   }
   WindowRecord* w = Find(KeyTargetLocked(S().focus ? S().focus : S().active));
-  if (!w || !w->enabled || w->destroying) return;
+  if (!w || !w->enabled || w->destroying) {
+    // No message will carry this key: the state read is brought up to date
+    // now, so that a key released away from our windows is not held on.
+    S().readKeys[generic] = S().keys[generic];
+    S().readToggles[generic] = S().toggles[generic];
+    return;
+  }
   const bool alt = S().keys[VK_MENU] != 0 || (generic == VK_MENU && !down);
   const bool ctrl = S().keys[VK_CONTROL] != 0;
   const bool sys = (alt && !ctrl) || generic == VK_F10;
@@ -509,7 +515,13 @@ bool TrackMouseEvent(TRACKMOUSEEVENT* tme) {
 int16_t GetKeyState(int vk) {
   if (vk < 0 || vk > 0xFF) return 0;
   std::lock_guard lock(S().mutex);
-  return int16_t((S().keys[vk] ? 0x8000 : 0) | (S().toggles[vk] & 1));
+  // Mouse buttons and the side-specific keys (never posted in key messages)
+  // as they are now; the other keys as of the key messages read so far.
+  const UINT key = UINT(vk);
+  const bool now = key == VK_LBUTTON || key == VK_RBUTTON || key == VK_MBUTTON || key == VK_XBUTTON1 ||
+                   key == VK_XBUTTON2 || (key >= VK_LSHIFT && key <= VK_RMENU);
+  if (now) return int16_t((S().keys[vk] ? 0x8000 : 0) | (S().toggles[vk] & 1));
+  return int16_t((S().readKeys[vk] ? 0x8000 : 0) | (S().readToggles[vk] & 1));
 }
 
 bool GetCursorPos(POINT* pt) {

@@ -134,6 +134,24 @@ void RunSent(MessageQueue& q) {
 }
 
 // --- 3. The retrieval loop -----------------------------------------------------------------------
+// A key message read by a window thread moves the key state GetKeyState
+// answers to what it was when that key went down or up.
+void NoteKeyMessageRead(const MSG& m) {
+  if (m.message != WM_KEYDOWN && m.message != WM_KEYUP && m.message != WM_SYSKEYDOWN && m.message != WM_SYSKEYUP) return;
+  if (m.wParam == 0 || m.wParam > 0xFF) return;
+  const bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+  std::lock_guard lock(S().mutex);
+  uint8_t& key = S().readKeys[m.wParam];
+  if (down && !key) S().readToggles[m.wParam] ^= 1;
+  key = down ? 0x80 : 0;
+  // Shift, Ctrl and Alt stay down while the other side's key is held.
+  UINT pair[2] = {};
+  if (m.wParam == VK_SHIFT) pair[0] = VK_LSHIFT, pair[1] = VK_RSHIFT;
+  if (m.wParam == VK_CONTROL) pair[0] = VK_LCONTROL, pair[1] = VK_RCONTROL;
+  if (m.wParam == VK_MENU) pair[0] = VK_LMENU, pair[1] = VK_RMENU;
+  if (!down && pair[0] != 0 && (S().keys[pair[0]] || S().keys[pair[1]])) key = 0x80;
+}
+
 namespace {
 
 void FillGenerated(MSG* out, HWND h, UINT m, WPARAM w, LPARAM l, uint64_t now) {
@@ -234,20 +252,25 @@ bool NextMessage(MSG* out, bool block) {
     }
     if (backend) backend->Pump();
     RunSent(*q);
+    bool taken = false;
     {
       std::lock_guard lock(q->mutex);
       if (!q->posted.empty()) {
         *out = q->posted.front();
         q->posted.pop_front();
-        return true;
-      }
-      if (q->quit) {
+        taken = true;
+      } else if (q->quit) {
         q->quit = false;
         *out = MSG{};
         out->message = WM_QUIT;
         out->wParam = WPARAM(q->quitCode);
         return true;
       }
+    }
+    // Noted outside the queue's lock: the key table has the window system's.
+    if (taken) {
+      NoteKeyMessageRead(*out);
+      return true;
     }
     int64_t waitMs = -1;
     bool virtualClock = false;

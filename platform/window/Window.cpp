@@ -156,6 +156,8 @@ void ShutdownWindowSystem() {
     S().lastClickWindow = nullptr;
     std::fill(std::begin(S().keys), std::end(S().keys), 0);
     std::fill(std::begin(S().toggles), std::end(S().toggles), 0);
+    std::fill(std::begin(S().readKeys), std::end(S().readKeys), 0);
+    std::fill(std::begin(S().readToggles), std::end(S().readToggles), 0);
     S().cursor = POINT{};
     S().cursorId = IDC_ARROW;
   }

@@ -61,6 +61,12 @@ struct System {
   POINT cursor;
   uint8_t keys[256] = {};
   uint8_t toggles[256] = {};
+  // The keys as of the key messages the window threads have read: what
+  // GetKeyState answers for keyboard keys, so that a key message handled
+  // late (a busy window) sees the modifiers that were down when the key was
+  // pressed, not those down when it is handled.
+  uint8_t readKeys[256] = {};
+  uint8_t readToggles[256] = {};
   HWND lastClickWindow = nullptr;
   MouseButton lastClickButton = MouseButton::Left;
   uint64_t lastClickTime = 0;

@@ -244,18 +244,54 @@ TEST_F(InputTest, KeyStateFollowsInjectedKeysAndButtons) {
   InjectKey(VK_LSHIFT, true);
   InjectKey(VK_RSHIFT, true);
   InjectKey(VK_LSHIFT, false);
+  PumpPendingMessages();
   EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);  // the right one is still held
   EXPECT_EQ(GetKeyState(VK_LSHIFT) & 0x8000, 0);
   InjectKey(VK_RSHIFT, false);
+  PumpPendingMessages();
   EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
   InjectKeyPress(VK_CAPITAL);
+  PumpPendingMessages();
   EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
   InjectKeyPress(VK_CAPITAL);
+  PumpPendingMessages();
   EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 0);
   InjectButton(h, Button::Left, true, 5, 5);
   EXPECT_NE(GetKeyState(VK_LBUTTON) & 0x8000, 0);
   InjectButton(h, Button::Left, false, 5, 5);
   EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);
+}
+
+// A busy window reads Shift, Tab down, Tab up, Shift up only after all four
+// came in: while it handles the Tab, the key state is still that of the
+// moment the Tab went down (Shift held), as a window reading its messages
+// at once would see.
+TEST_F(InputTest, KeyStateIsThatOfTheKeyMessageBeingHandled) {
+  Recorder rec;
+  // Each Tab notes whether Shift was down while it was handled.
+  constexpr UINT kShiftAtTab = WM_APP + 1;
+  rec.hook = [](Recorder& r, HWND, UINT msg, WPARAM w, LPARAM) -> LRESULT {
+    if (msg == WM_KEYDOWN && w == VK_TAB) r.log.push_back(Received{kShiftAtTab, WPARAM(GetKeyState(VK_SHIFT) < 0), 0});
+    return 0;
+  };
+  HWND h = Make(rec);
+  ASSERT_EQ(GetFocus(), h);
+  rec.Clear();
+  InjectKey(VK_LSHIFT, true);
+  InjectKeyPress(VK_TAB);
+  InjectKey(VK_LSHIFT, false);
+  InjectKeyPress(VK_TAB);
+  PumpPendingMessages();
+  std::vector<WPARAM> shift;
+  for (const Received& r : rec.Of(kShiftAtTab)) shift.push_back(r.wParam);
+  EXPECT_EQ(shift, (std::vector<WPARAM>{1, 0}));
+  // A key released when no window of ours takes keys is not held on.
+  InjectKey(VK_LCONTROL, true);
+  PumpPendingMessages();
+  EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+  platform::DestroyWindow(h);
+  InjectKey(VK_LCONTROL, false);
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
 }
 
 TEST_F(InputTest, ActivationMessagesAndFocusFollowClicks) {
