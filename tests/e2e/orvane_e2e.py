@@ -64,7 +64,11 @@ def ensure_private_bus():
     so the tray icon and portal calls never reach the user's desktop."""
     if os.environ.get(BUS_MARK) == "1":
         return
-    env = dict(os.environ, **{BUS_MARK: "1"})
+    # Services the bus starts (the accessibility bus's launcher) keep their
+    # sockets in the runtime folder: a folder of this run's own, so that runs
+    # side by side do not take each other's.
+    runtime = tempfile.mkdtemp(prefix="orvane-e2e-bus-")
+    env = dict(os.environ, **{BUS_MARK: "1", "XDG_RUNTIME_DIR": runtime})
     argv = ["dbus-run-session", "--", sys.executable] + sys.argv
     os.execvpe(argv[0], argv, env)
 
