@@ -255,13 +255,7 @@ int DPISlider::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
   if (!m_enabled || !IsFocusControl()) return 0;
   const int position = SliderKeyTarget(vk, modifiers, m_position, m_range);
   if (position < 0) return 0;
-  if (position != m_position) {
-    m_position = position;
-    RecomputeThumb();
-    UpdateControl(1, 0);
-    SendMessageW(CN_SCROLL, WPARAM(m_minimum + m_position), 0);
-    SendMessageW(CN_CLICK, 0, 0);
-  }
+  if (MoveToPosition(position)) SendMessageW(CN_CLICK, 0, 0);
   return 1;
 }
 
@@ -278,14 +272,22 @@ bool DPISlider::GetAccessibleValue(AccessibleValue& value) {
 bool DPISlider::SetAccessibleValue(double value) {
   if (!m_enabled || !m_visible) return false;
   const int position = int(std::clamp<double>(std::lround(value) - double(m_minimum), 0.0, double(m_range)));
+  MoveToPosition(position);
+  SendMessageW(CN_CLICK, 0, 0);
+  return true;
+}
+
+// Moves the thumb as a drag does (CN_SCROLL with the value); false when it
+// is there already.
+bool DPISlider::MoveToPosition(int position) {
   if (position != m_position) {
     m_position = position;
     RecomputeThumb();
     UpdateControl(1, 0);
     SendMessageW(CN_SCROLL, WPARAM(m_minimum + m_position), 0);
+    return true;
   }
-  SendMessageW(CN_CLICK, 0, 0);
-  return true;
+  return false;
 }
 
 }  // namespace DUI

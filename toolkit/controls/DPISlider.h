@@ -82,6 +82,7 @@ class DPISlider : public MControlFont {
   bool IsAnimating() const override { return m_dragging; }
 
  private:
+  bool MoveToPosition(int position);
   CRect ScaledTrack() const;
   void RecomputeThumb();
   // Moves the thumb to a window x; code 8 when the position changed.

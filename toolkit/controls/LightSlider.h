@@ -69,6 +69,7 @@ class LightSlider : public MControlFont {
   void StepToCursor();
 
  private:
+  bool MoveToPosition(int position);
   // Moves the thumb to window x; sends code 8 when the position changed.
   void MoveThumbTo(int x);
   void SetState(int state);
