@@ -102,7 +102,9 @@ TEST(OpenAddress, OnlyWebAndMailAddresses) {
 }
 
 // A stand-in xdg-open records its arguments and then waits until the test
-// lets it go, which shows that OpenAddress did not wait for it.
+// lets it go, which happens only once OpenAddress has returned: an
+// OpenAddress that waited for the child would only return after the 10 s
+// the releaser gives it, and would find the stand-in released early.
 TEST(OpenAddress, StartsXdgOpenWithoutShellOrWaitingAndReapsIt) {
   testenv::TempDir dir;
   const fs::path record = dir.Path() / "args.txt";
@@ -117,13 +119,11 @@ TEST(OpenAddress, StartsXdgOpenWithoutShellOrWaitingAndReapsIt) {
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (dir.Path().string() + ":" + oldPath).c_str(), 1);
 
-  std::atomic<bool> released{false};
+  std::atomic<bool> returned{false}, releasedEarly{false};
   std::thread releaser([&] {
-    // Lets the stand-in end once it recorded (or after 10 s at the latest).
-    services_test::WaitUntil([&] { return fs::exists(record); }, 10s);
+    if (!services_test::WaitUntil([&] { return returned.load(); }, 10s)) releasedEarly = true;
     int fd = -1;
     services_test::WaitUntil([&] { return (fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }, 10s);
-    released = true;
     if (fd >= 0) {
       [[maybe_unused]] ssize_t n = ::write(fd, "go\n", 3);
       ::close(fd);
@@ -135,7 +135,8 @@ TEST(OpenAddress, StartsXdgOpenWithoutShellOrWaitingAndReapsIt) {
   const std::wstring address = platform::FromUtf8(text);
   pid_t child = -1;
   const bool started = platform::OpenAddress(address, &child);
-  const bool releasedBeforeReturn = released;
+  const bool releasedBeforeReturn = releasedEarly;
+  returned = true;
   releaser.join();
   ::setenv("PATH", oldPath.c_str(), 1);
 
