@@ -1,6 +1,7 @@
 #include "platform/draw/Bitmap.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,13 +12,53 @@
 namespace platform {
 
 // The pixels live in a Cairo image surface so that a canvas draws on them and
-// blits from them without copying.
+// blits from them without copying. Large bitmaps (a window's paint, big
+// pictures) get pages of their own, which go back to the system when the
+// surface goes; from the heap they could stay with the process.
 struct Bitmap::Impl {
   cairo_surface_t* surface = nullptr;
   ~Impl() {
     if (surface) cairo_surface_destroy(surface);
   }
 };
+
+namespace {
+
+constexpr size_t kOwnPagesFrom = 256 * 1024;
+
+struct OwnPages {
+  void* start;
+  size_t bytes;
+};
+
+const cairo_user_data_key_t kOwnPagesKey{};
+
+// Runs when the last reference to the surface goes, whoever held it.
+void ReleaseOwnPages(void* data) {
+  auto* pages = static_cast<OwnPages*>(data);
+  munmap(pages->start, pages->bytes);
+  delete pages;
+}
+
+// An image surface on fresh anonymous pages (zero: transparent black), or
+// null when there are none.
+cairo_surface_t* SurfaceOnOwnPages(int width, int height, int stride) {
+  const size_t bytes = size_t(stride) * size_t(height);
+  void* start = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (start == MAP_FAILED) return nullptr;
+  cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(start), CAIRO_FORMAT_ARGB32,
+                                                           width, height, stride);
+  auto* pages = new OwnPages{start, bytes};
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(s, &kOwnPagesKey, pages, ReleaseOwnPages) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    ReleaseOwnPages(pages);
+    return nullptr;
+  }
+  return s;
+}
+
+}  // namespace
 
 Bitmap::Bitmap() = default;
 Bitmap::Bitmap(int width, int height) { Create(width, height); }
@@ -43,13 +84,17 @@ Bitmap& Bitmap::operator=(const Bitmap& other) {
 bool Bitmap::Create(int width, int height) {
   Reset();
   if (width <= 0 || height <= 0) return false;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    return false;
+  auto impl = std::make_unique<Impl>();
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  if (stride > 0 && size_t(stride) * size_t(height) >= kOwnPagesFrom) {
+    impl->surface = SurfaceOnOwnPages(width, height, stride);
+    if (impl->surface == nullptr) return false;
+  } else {
+    // Cairo clears new image surfaces to transparent black.
+    impl->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   }
-  impl_ = std::make_unique<Impl>();
-  impl_->surface = s;  // Cairo clears new image surfaces to transparent black.
+  if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) return false;
+  impl_ = std::move(impl);
   return true;
 }
 

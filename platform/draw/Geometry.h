@@ -50,6 +50,7 @@ inline bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <=
 inline bool PtInRect(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
+inline RECT OffsetRect(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 // Intersection; an empty result is returned as all zeros.
 RECT IntersectRect(const RECT& a, const RECT& b);
 // Smallest rectangle holding both; an empty operand is ignored.

@@ -36,8 +36,8 @@ class HeadlessBackend : public Backend {
   void SetOpacity(WindowRecord&, float) override {}
   void SetIcon(WindowRecord&, const Bitmap&) override {}
 
-  void Present(WindowRecord& w, const Bitmap& src, const RECT& area, bool opaque) override {
-    w.surface.CopyFrom(src, area.left, area.top, area);
+  void Present(WindowRecord& w, const Bitmap& src, POINT at, const RECT& area, bool opaque) override {
+    w.surface.CopyFrom(src, area.left, area.top, OffsetRect(area, -at.x, -at.y));
     if (!opaque) return;
     for (int y = area.top; y < area.bottom && y < w.surface.Height(); ++y) {
       uint32_t* row = w.surface.Row(y);
@@ -46,6 +46,9 @@ class HeadlessBackend : public Backend {
   }
 
   Bitmap Capture(WindowRecord& w) override { return w.surface; }
+  void ReadPresented(WindowRecord& w, const RECT& area, Bitmap& out) override {
+    out.CopyFrom(w.surface, 0, 0, area);
+  }
   void SetMouseCapture(bool) override {}
   void SetCursor(int) override {}
   std::vector<MonitorInfo> Monitors() override { return monitors; }

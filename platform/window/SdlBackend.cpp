@@ -383,9 +383,9 @@ class SdlBackend : public Backend {
     SDL_FreeSurface(s);
   }
 
-  void Present(WindowRecord& w, const Bitmap& src, const RECT& area, bool) override {
+  void Present(WindowRecord& w, const Bitmap& src, POINT at, const RECT& area, bool) override {
     if (w.drawnInOwner) {
-      w.surface.CopyFrom(src, area.left, area.top, area);
+      w.surface.CopyFrom(src, area.left, area.top, OffsetRect(area, -at.x, -at.y));
       RepaintHostLocked(w);
       return;
     }
@@ -398,10 +398,11 @@ class SdlBackend : public Backend {
       return;
     }
     w.presentFailed = false;
-    RECT r = IntersectRect(area, RECT{0, 0, s->w, s->h});
+    RECT r = IntersectRect(IntersectRect(area, RECT{0, 0, s->w, s->h}),
+                           RECT{at.x, at.y, at.x + src.Width(), at.y + src.Height()});
     if (IsRectEmpty(r)) return;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    const uint8_t* from = reinterpret_cast<const uint8_t*>(src.Row(r.top) + r.left);
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(src.Row(r.top - at.y) + (r.left - at.x));
     uint8_t* to = static_cast<uint8_t*>(s->pixels) + size_t(r.top) * size_t(s->pitch) + size_t(r.left) * 4;
     const Uint32 format = s->format->format;
     if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
@@ -420,6 +421,31 @@ class SdlBackend : public Backend {
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
     SDL_UpdateWindowSurfaceRects(Native(w), &rect, 1);
+  }
+
+  void ReadPresented(WindowRecord& w, const RECT& area, Bitmap& out) override {
+    if (w.drawnInOwner) {
+      out.CopyFrom(w.surface, 0, 0, area);
+      return;
+    }
+    SDL_Surface* s = SDL_GetWindowSurface(Native(w));
+    if (!s) return;
+    const RECT r = IntersectRect(area, RECT{0, 0, s->w, s->h});
+    if (IsRectEmpty(r)) return;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    const int dx = r.left - area.left, dy = r.top - area.top;
+    const int w32 = std::min<int>(r.right - r.left, out.Width() - dx), h32 = std::min<int>(r.bottom - r.top, out.Height() - dy);
+    const Uint32 format = s->format->format;
+    const uint8_t* from = static_cast<const uint8_t*>(s->pixels) + size_t(r.top) * size_t(s->pitch);
+    if (w32 > 0 && h32 > 0 && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)) {
+      // The bytes as presented, alpha included (the desktop ignores it).
+      from += size_t(r.left) * 4;
+      for (int y = 0; y < h32; ++y) std::memcpy(out.Row(dy + y) + dx, from + size_t(y) * size_t(s->pitch), size_t(w32) * 4);
+    } else if (w32 > 0 && h32 > 0) {
+      from += size_t(r.left) * s->format->BytesPerPixel;
+      SDL_ConvertPixels(w32, h32, format, from, s->pitch, SDL_PIXELFORMAT_ARGB8888, out.Row(dy) + dx, out.Stride());
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   }
 
   Bitmap Capture(WindowRecord& w) override {

@@ -211,6 +211,10 @@ void EndPaint(HWND hwnd);
 // Copies area of a client-sized premultiplied back buffer to the window and
 // shows it.
 bool PresentBitmap(HWND hwnd, const Bitmap& backBuffer, const RECT& area);
+// The same for a bitmap that covers only part of the client: its top-left
+// pixel is the client's physical pixel at; area is in client coordinates.
+// The window keeps what it was shown before outside the bitmap.
+bool PresentBitmap(HWND hwnd, const Bitmap& pixels, POINT at, const RECT& area);
 // Constant window alpha (LWA_ALPHA) and colour key (LWA_COLORKEY). SDL
 // applies the constant alpha through the window opacity and ignores the key.
 bool SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
@@ -222,6 +226,10 @@ bool SupportsPerPixelAlpha();
 // What the window shows (straight alpha in the PNG). Both backends.
 bool SaveWindowScreenshot(HWND hwnd, const std::filesystem::path& file);
 Bitmap CaptureWindow(HWND hwnd);  // premultiplied; empty for a dead window
+// The client's physical pixels in area as last presented, into out at
+// (0, 0) (out is as large as the area): a paint that covers part of the
+// client reads what the rest shows here. False for a dead window.
+bool ReadPresentedPixels(HWND hwnd, const RECT& area, Bitmap& out);
 
 // --- 8. Monitors ------------------------------------------------------------------------------------
 struct MonitorInfo {

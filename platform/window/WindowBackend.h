@@ -83,10 +83,15 @@ class Backend {
   virtual void Minimize(WindowRecord& w) = 0;
   virtual void SetOpacity(WindowRecord& w, float opacity) = 0;
   virtual void SetIcon(WindowRecord& w, const Bitmap& icon) = 0;
-  // Copies area of a premultiplied bitmap of the client's physical size to
-  // the window (area in physical pixels too); opaque shows it over black.
-  virtual void Present(WindowRecord& w, const Bitmap& src, const RECT& area, bool opaque) = 0;
+  // Copies area (the client's physical pixels) of a premultiplied bitmap to
+  // the window; the bitmap's top-left pixel is the client's pixel at, and
+  // area lies within the bitmap. opaque shows the pixels over black.
+  virtual void Present(WindowRecord& w, const Bitmap& src, POINT at, const RECT& area, bool opaque) = 0;
   virtual Bitmap Capture(WindowRecord& w) = 0;
+  // Copies the pixels the window holds in area (physical, within the
+  // window) into out at (0, 0) as they were presented; pixels the window has
+  // no surface for are left as they are.
+  virtual void ReadPresented(WindowRecord& w, const RECT& area, Bitmap& out) = 0;
   // The window as the desktop portal names a parent ("x11:<hex id>"); empty
   // where the display has no such name (headless, other drivers).
   virtual std::string PortalHandle(WindowRecord&) { return {}; }

@@ -58,16 +58,21 @@ void EndPaint(HWND) {}
 
 // --- 2. Presenting and layered windows -----------------------------------------------------------
 bool PresentBitmap(HWND hwnd, const Bitmap& backBuffer, const RECT& area) {
+  return PresentBitmap(hwnd, backBuffer, POINT{0, 0}, area);
+}
+
+bool PresentBitmap(HWND hwnd, const Bitmap& pixels, POINT at, const RECT& area) {
   std::lock_guard lock(S().mutex);
   WindowRecord* w = Find(hwnd);
-  if (!w || backBuffer.IsEmpty()) return false;
-  // The back buffer holds physical pixels (a logical one is a square of
-  // them): the area is widened to the physical pixels it touches.
+  if (!w || pixels.IsEmpty()) return false;
+  // The bitmap holds physical pixels (a logical one is a square of them):
+  // the area is widened to the physical pixels it touches, and kept to
+  // those the bitmap has.
   const RECT client = ClientOf(*w);
-  RECT r = IntersectRect(ToPhysicalCovering(IntersectRect(area, client)),
-                         IntersectRect(ToPhysical(client), RECT{0, 0, backBuffer.Width(), backBuffer.Height()}));
+  const RECT held{at.x, at.y, at.x + pixels.Width(), at.y + pixels.Height()};
+  RECT r = IntersectRect(ToPhysicalCovering(IntersectRect(area, client)), IntersectRect(ToPhysical(client), held));
   if (IsRectEmpty(r)) return true;
-  S().backend->Present(*w, backBuffer, r, false);
+  S().backend->Present(*w, pixels, at, r, false);
   return true;
 }
 
@@ -89,7 +94,7 @@ bool UpdateLayeredWindow(HWND hwnd, const Bitmap& pixels) {
   if (!w || pixels.IsEmpty()) return false;
   w->exStyle |= WS_EX_LAYERED;
   RECT r = IntersectRect(ToPhysical(ClientOf(*w)), RECT{0, 0, pixels.Width(), pixels.Height()});
-  S().backend->Present(*w, pixels, r, !S().backend->PerPixelAlpha());
+  S().backend->Present(*w, pixels, POINT{0, 0}, r, !S().backend->PerPixelAlpha());
   return true;
 }
 
@@ -99,6 +104,15 @@ bool SupportsPerPixelAlpha() {
 }
 
 // --- 3. Captures ---------------------------------------------------------------------------------
+bool ReadPresentedPixels(HWND hwnd, const RECT& area, Bitmap& out) {
+  std::lock_guard lock(S().mutex);
+  WindowRecord* w = Find(hwnd);
+  if (!w || out.IsEmpty()) return false;
+  const RECT r = IntersectRect(area, RECT{area.left, area.top, area.left + out.Width(), area.top + out.Height()});
+  if (!IsRectEmpty(r)) S().backend->ReadPresented(*w, r, out);
+  return true;
+}
+
 Bitmap CaptureWindow(HWND hwnd) {
   std::lock_guard lock(S().mutex);
   WindowRecord* w = Find(hwnd);

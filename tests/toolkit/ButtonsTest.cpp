@@ -88,7 +88,7 @@ class ButtonsTest : public ToolkitTest {
  protected:
   static ARGB Pixel(RecordingDialog& dlg, int x, int y) {
     Pump(dlg);
-    return platform::Unpremultiply(dlg.GetPaintManager()->GetPaintDC()->Bitmap().PixelAt(x, y));
+    return platform::Unpremultiply(dlg.GetPaintManager()->CaptureWindowPixels().PixelAt(x, y));
   }
   static void Click(RecordingDialog& dlg, int x, int y) {
     Move(dlg, x, y);
@@ -249,7 +249,7 @@ TEST_F(ButtonsTest, TextButtonDrawsItsTitleInTheStateColour) {
   // How many pixels of the button show (nearly) each state's colour.
   auto count = [&](ARGB colour) {
     Pump(dlg);
-    const platform::Bitmap& bmp = dlg.GetPaintManager()->GetPaintDC()->Bitmap();
+    const platform::Bitmap& bmp = dlg.GetPaintManager()->CaptureWindowPixels();
     int n = 0;
     for (int y = 10; y < 50; ++y) {
       for (int x = 20; x < 220; ++x) n += Near(platform::Unpremultiply(bmp.PixelAt(x, y)), colour, 24) ? 1 : 0;
@@ -520,7 +520,7 @@ TEST_F(ButtonsTest, CheckBoxShowsEightColumnsWithTheirTextColours) {
   // How many pixels of the title (right of the box) show a colour.
   auto textPixels = [&](ARGB colour) {
     Pump(dlg);
-    const platform::Bitmap& bmp = dlg.GetPaintManager()->GetPaintDC()->Bitmap();
+    const platform::Bitmap& bmp = dlg.GetPaintManager()->CaptureWindowPixels();
     int n = 0;
     for (int y = 20; y < 44; ++y) {
       for (int x = 46; x < 220; ++x) n += Near(platform::Unpremultiply(bmp.PixelAt(x, y)), colour, 24) ? 1 : 0;

@@ -83,7 +83,7 @@ class DpiControlsTest : public ToolkitTest {
     return values;
   }
   ARGB Pixel(int x, int y) {
-    return platform::Unpremultiply(dlg.GetPaintManager()->GetPaintDC()->Bitmap().PixelAt(x, y));
+    return platform::Unpremultiply(dlg.GetPaintManager()->CaptureWindowPixels().PixelAt(x, y));
   }
   // The first x at which the pointer lands on a position (default geometry:
   // control left 20, track 80 to 836, range 520).

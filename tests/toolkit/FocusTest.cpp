@@ -49,7 +49,7 @@ class FocusTest : public ToolkitTest {
     if (back) Key(dlg, VK_SHIFT, false);
   }
   static ARGB Pixel(RecordingDialog& dlg, int x, int y) {
-    return platform::Unpremultiply(dlg.GetPaintManager()->GetPaintDC()->Bitmap().PixelAt(x, y));
+    return platform::Unpremultiply(dlg.GetPaintManager()->CaptureWindowPixels().PixelAt(x, y));
   }
 };
 

@@ -62,7 +62,7 @@ class KeyControlsTest : public ToolkitTest {
   }
   static ARGB Pixel(RecordingDialog& dlg, int x, int y) {
     Pump(dlg);
-    return platform::Unpremultiply(dlg.GetPaintManager()->GetPaintDC()->Bitmap().PixelAt(x, y));
+    return platform::Unpremultiply(dlg.GetPaintManager()->CaptureWindowPixels().PixelAt(x, y));
   }
   static bool Near(ARGB a, ARGB b, int slack = 8) {
     for (int shift = 0; shift < 32; shift += 8) {
@@ -425,9 +425,10 @@ TEST_F(KeyControlsTest, MouseCtrlLabelTextIsDarkOnTheHighlightedBox) {
   auto count = [&](ARGB colour) {
     Pump(dlg);
     const CRect r = mouse->GetItemLabelRect(0);
+    const platform::Bitmap shot = dlg.GetPaintManager()->CaptureWindowPixels();
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += Near(Pixel(dlg, x, y), colour, 40) ? 1 : 0;
+      for (int x = r.left; x < r.right; ++x) n += Near(platform::Unpremultiply(shot.PixelAt(x, y)), colour, 40) ? 1 : 0;
     return n;
   };
   EXPECT_GT(count(kWhite), 20);

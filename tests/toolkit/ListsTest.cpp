@@ -16,7 +16,7 @@ constexpr ARGB kSelect = 0xFFFA373E;
 class ListsTest : public ToolkitTest {
  protected:
   static ARGB Pixel(RecordingDialog& dlg, int x, int y) {
-    return platform::Unpremultiply(dlg.GetPaintManager()->GetPaintDC()->Bitmap().PixelAt(x, y));
+    return platform::Unpremultiply(dlg.GetPaintManager()->CaptureWindowPixels().PixelAt(x, y));
   }
   // A list at (20, 20)-(220, 200): 180 high, five rows of 36 fit.
   static DListBox* AddList(RecordingDialog& dlg, int items) {
@@ -304,8 +304,9 @@ TEST_F(ListsTest, SelectedAndHoveredRowsAreHighlighted) {
   // The text is drawn on the rows: some pixel of row 0 differs from the
   // row's background.
   bool text = false;
+  const platform::Bitmap shot = dlg.GetPaintManager()->CaptureWindowPixels();
   for (int x = 32; x < 100 && !text; ++x) {
-    for (int y = 28; y < 48 && !text; ++y) text = Pixel(dlg, x, y) != Pixel(dlg, 24, 38);
+    for (int y = 28; y < 48 && !text; ++y) text = shot.PixelAt(x, y) != shot.PixelAt(24, 38);
   }
   EXPECT_TRUE(text);
 }

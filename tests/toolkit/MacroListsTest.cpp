@@ -41,7 +41,7 @@ class MacroListsTest : public ToolkitTest {
   void TearDown() override { dlg.DestroyWindow(); }
 
   ARGB Pixel(int x, int y) {
-    return platform::Unpremultiply(dlg.GetPaintManager()->GetPaintDC()->Bitmap().PixelAt(x, y));
+    return platform::Unpremultiply(dlg.GetPaintManager()->CaptureWindowPixels().PixelAt(x, y));
   }
   void Repaint() {
     dlg.GetPaintManager()->Invalidate();

@@ -21,7 +21,7 @@ class PaintTest : public ToolkitTest {
   // Paints whatever is invalid, then returns the back buffer's pixel as
   // straight ARGB.
   static ARGB Pixel(RecordingDialog& dlg, int x, int y) {
-    return platform::Unpremultiply(dlg.GetPaintManager()->GetPaintDC()->Bitmap().PixelAt(x, y));
+    return platform::Unpremultiply(dlg.GetPaintManager()->CaptureWindowPixels().PixelAt(x, y));
   }
   static void Paint(RecordingDialog& dlg) { Pump(dlg); }
 };
@@ -186,15 +186,15 @@ TEST_F(PaintTest, LayeredWindowGivesAlphaToPixelsWrittenWithoutIt) {
   // A small request repaints the whole layered window.
   plain->UpdateControl(1, 0);
   Pump(dlg);
-  const platform::Bitmap& bmp = dlg.GetPaintManager()->GetPaintDC()->Bitmap();
+  const platform::Bitmap& bmp = dlg.GetPaintManager()->CaptureWindowPixels();
   EXPECT_EQ(bmp.PixelAt(20, 20), 0xFF123456u);
   EXPECT_EQ(bmp.PixelAt(70, 20), 0x00000000u);
   EXPECT_EQ(Pixel(dlg, 150, 80), 0xFE0A0B0Cu);
 }
 
 // At a fractional scale the physical pixels covering the client round
-// outwards (199 x 99 at 0.78 covers 156 x 78) while the back buffer's size
-// rounds to nearest (155 x 77): the layered pass stays inside the buffer
+// outwards (199 x 99 at 0.78 covers 156 x 78) while the window's size
+// rounds to nearest (155 x 77): the layered pass stays inside its bitmap
 // (the asan build reports a write past it) and still reaches its last pixel.
 TEST_F(PaintTest, LayeredWindowAtAFractionalScaleStaysInsideItsBuffer) {
   ASSERT_TRUE(platform::SetPixelScale(0.78f));
@@ -206,12 +206,93 @@ TEST_F(PaintTest, LayeredWindowAtAFractionalScaleStaysInsideItsBuffer) {
     dlg.SetLayeredWindow(1);
     Open(dlg, 199, 99);
     Pump(dlg);
-    const platform::Bitmap& bmp = dlg.GetPaintManager()->GetPaintDC()->Bitmap();
+    const platform::Bitmap& bmp = dlg.GetPaintManager()->CaptureWindowPixels();
     ASSERT_EQ(bmp.Width(), 155);
     ASSERT_EQ(bmp.Height(), 77);
     EXPECT_EQ(bmp.PixelAt(154, 76) >> 24, 0xFEu) << "the border reaches the buffer's last pixel";
     EXPECT_EQ(bmp.PixelAt(77, 38) >> 24, 0xFEu);
   }
+}
+
+// A paint draws only its area, into a bitmap of the pixels the area covers,
+// and the window keeps the rest. At whole scales, at fractional ones (whose
+// bitmap starts on a whole pixel) and at one where no nearby point does,
+// areas at odd places leave the window exactly as one whole paint draws it:
+// text edges, the border's edge and a control that pictures anew what lies
+// beneath it included.
+TEST_F(PaintTest, PartialPaintsLeaveTheWindowAsAWholePaintDrawsIt) {
+  struct Reset {
+    ~Reset() { EXPECT_TRUE(platform::SetPixelScale(1.0f)); }
+  } reset;
+  for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f, 0.78f}) {
+    SCOPED_TRACE(scale);
+    ASSERT_TRUE(platform::SetPixelScale(scale));
+    RecordingDialog dlg;
+    Open(dlg, 201, 121);
+    auto* text = static_cast<MText*>(dlg.CreateControl(L"MText", 3, CRect(7, 9, 193, 111), L"Wg 1650 DPI", 1, 1));
+    ASSERT_NE(text, nullptr);
+    text->SetTextColor(Color(0xFFE0E0E0));
+    text->SetFontWidth(23);
+    // Half see-through over the text: its picture holds the text beneath.
+    Probe* veil = dlg.AddProbe(4, CRect(31, 17, 97, 63), 0x80208040);
+    veil->overBlend = true;
+    dlg.GetPaintManager()->Invalidate();
+    Pump(dlg);
+    const platform::Bitmap whole = dlg.GetPaintManager()->CaptureWindowPixels();
+    const int rendersBefore = veil->renders;
+    for (const CRect area : {CRect(3, 5, 40, 22), CRect(37, 41, 151, 70), CRect(99, 1, 101, 120),
+                             CRect(150, 88, 201, 121), CRect(0, 0, 1, 1), CRect(60, 30, 120, 80)}) {
+      dlg.GetPaintManager()->InvalidateRect(area, 0);
+      Pump(dlg);
+      if (area.left == 37) {
+        veil->UpdateControl(1, 0);
+        Pump(dlg);
+      }
+    }
+    EXPECT_EQ(veil->renders, rendersBefore + 1);
+    const platform::Bitmap parts = dlg.GetPaintManager()->CaptureWindowPixels();
+    ASSERT_EQ(parts.Width(), whole.Width());
+    ASSERT_EQ(parts.Height(), whole.Height());
+    int differ = 0;
+    POINT first{-1, -1};
+    for (int y = 0; y < whole.Height(); ++y) {
+      for (int x = 0; x < whole.Width(); ++x) {
+        if (whole.PixelAt(x, y) == parts.PixelAt(x, y)) continue;
+        if (differ++ == 0) first = POINT{x, y};
+      }
+    }
+    EXPECT_EQ(differ, 0) << "first at " << first.x << "," << first.y;
+  }
+}
+
+// A control pictures what lies beneath its whole rectangle, which may reach
+// past the area being painted: the copy takes the window's pixels there, as
+// they show, and the paint's own where it has them.
+TEST_F(PaintTest, ACopyReachingPastThePaintedAreaTakesWhatTheWindowShows) {
+  RecordingDialog dlg;
+  const HWND hwnd = Open(dlg, 100, 60);
+  dlg.AddProbe(3, CRect(0, 0, 100, 60), 0xFF102030)->rawPixels = true;
+  dlg.GetPaintManager()->Invalidate();
+  Pump(dlg);
+  // A paint of (40, 20)-(60, 40) that filled its pixels with one colour.
+  platform::Bitmap painted(20, 20);
+  painted.FillRaw(RECT{0, 0, 20, 20}, 0xFFA0B0C0);
+  MDC target(painted);
+  target.SetOrigin(40, 20);
+  target.SetWindow(hwnd, POINT{40, 20});
+  MDC picture(30, 30);
+  MRender::BitBlt(&picture, 0, 0, 30, 30, &target, 30, 10);
+  EXPECT_EQ(picture.Bitmap().PixelAt(0, 0), 0xFF102030u) << "the window's pixel";
+  EXPECT_EQ(picture.Bitmap().PixelAt(9, 29), 0xFF102030u);
+  EXPECT_EQ(picture.Bitmap().PixelAt(10, 10), 0xFFA0B0C0u) << "the paint's own";
+  EXPECT_EQ(picture.Bitmap().PixelAt(29, 29), 0xFFA0B0C0u);
+  // Without a window the part past the paint stays empty.
+  MDC alone(painted);
+  alone.SetOrigin(40, 20);
+  MDC bare(30, 30);
+  MRender::BitBlt(&bare, 0, 0, 30, 30, &alone, 30, 10);
+  EXPECT_EQ(bare.Bitmap().PixelAt(0, 0), 0u);
+  EXPECT_EQ(bare.Bitmap().PixelAt(10, 10), 0xFFA0B0C0u);
 }
 
 // Where the display cannot blend windows, the transparent parts of a
@@ -488,8 +569,9 @@ TEST_F(PaintTest, TextIsDrawnInTheControlsColour) {
   Paint(dlg);
   // Somewhere in the middle the squares are pure green.
   int green = 0;
+  const platform::Bitmap shot = dlg.GetPaintManager()->CaptureWindowPixels();
   for (int x = 100; x < 200; ++x) {
-    if (Pixel(dlg, x, 50) == 0xFF00FF00u) ++green;
+    if (platform::Unpremultiply(shot.PixelAt(x, 50)) == 0xFF00FF00u) ++green;
   }
   EXPECT_GT(green, 20);
   EXPECT_EQ(Pixel(dlg, 15, 15), 0xFE0A0B0Cu);

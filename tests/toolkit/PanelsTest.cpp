@@ -19,7 +19,7 @@ constexpr ARGB kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 class PanelsTest : public ToolkitTest {
  protected:
   static ARGB Pixel(RecordingDialog& dlg, int x, int y) {
-    return platform::Unpremultiply(dlg.GetPaintManager()->GetPaintDC()->Bitmap().PixelAt(x, y));
+    return platform::Unpremultiply(dlg.GetPaintManager()->CaptureWindowPixels().PixelAt(x, y));
   }
   // A visible panel attached to the dialog as a top-level control.
   static MPanel* AddPanel(RecordingDialog& dlg, UINT id, CRect rect) {

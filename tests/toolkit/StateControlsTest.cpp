@@ -54,7 +54,7 @@ class StateControlsTest : public ToolkitTest {
  protected:
   static ARGB Pixel(RecordingDialog& dlg, int x, int y) {
     Pump(dlg);
-    return platform::Unpremultiply(dlg.GetPaintManager()->GetPaintDC()->Bitmap().PixelAt(x, y));
+    return platform::Unpremultiply(dlg.GetPaintManager()->CaptureWindowPixels().PixelAt(x, y));
   }
   static void Click(RecordingDialog& dlg, int x, int y) {
     Move(dlg, x, y);
@@ -412,7 +412,7 @@ TEST_F(StateControlsTest, DeviceStateDrawsItsTitleOverItsImage) {
   EXPECT_EQ(state->GetGDIText(), 1);
   auto textPixels = [&] {
     Pump(dlg);
-    const platform::Bitmap& bmp = dlg.GetPaintManager()->GetPaintDC()->Bitmap();
+    const platform::Bitmap& bmp = dlg.GetPaintManager()->CaptureWindowPixels();
     int n = 0;
     for (int y = 12; y < 38; ++y) {
       for (int x = 12; x < 208; ++x) n += platform::Unpremultiply(bmp.PixelAt(x, y)) != 0xFF404850u ? 1 : 0;

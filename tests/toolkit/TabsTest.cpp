@@ -15,7 +15,7 @@ namespace {
 class TabsTest : public ToolkitTest {
  protected:
   static ARGB Pixel(RecordingDialog& dlg, int x, int y) {
-    return platform::Unpremultiply(dlg.GetPaintManager()->GetPaintDC()->Bitmap().PixelAt(x, y));
+    return platform::Unpremultiply(dlg.GetPaintManager()->CaptureWindowPixels().PixelAt(x, y));
   }
 };
 
@@ -288,9 +288,10 @@ TEST_F(TabsTest, ATitleWiderThanTheTabTakesASecondLineInsteadOfBeingCut) {
     Pump(dlg);
     const int iconBottom = 10 + 34;  // below every icon of the strip's skin
     Ink ink;
+    const platform::Bitmap shot = dlg.GetPaintManager()->CaptureWindowPixels();
     for (int y = iconBottom; y < 80; ++y) {
       for (int x = 10; x < 80; ++x) {
-        const ARGB p = Pixel(dlg, x, y);
+        const ARGB p = platform::Unpremultiply(shot.PixelAt(x, y));
         if (((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0xC0 && (p & 0xFF) > 0xC0) {
           ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
           ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);

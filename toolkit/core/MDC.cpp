@@ -1,5 +1,6 @@
 #include "toolkit/core/MDC.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/window/Window.h"
@@ -37,6 +38,28 @@ platform::Canvas& MDC::Canvas() {
 void MDC::SetOrigin(int x, int y) {
   if (canvas_) canvas_->Translate(float(origin_.x - x), float(origin_.y - y));
   origin_ = POINT{x, y};
+}
+
+void MDC::SetWindow(HWND window, POINT at) {
+  window_ = window;
+  windowAt_ = at;
+}
+
+bool MDC::ReachesPast(const RECT& p) const {
+  return window_ != nullptr && p.right > p.left && p.bottom > p.top &&
+         (p.left < 0 || p.top < 0 || p.right > bitmap_->Width() || p.bottom > bitmap_->Height());
+}
+
+platform::Bitmap MDC::PixelsOf(const RECT& p) {
+  platform::Bitmap out(p.right - p.left, p.bottom - p.top);
+  if (out.IsEmpty()) return out;
+  if (window_ != nullptr) {
+    const RECT shown{p.left + windowAt_.x, p.top + windowAt_.y, p.right + windowAt_.x, p.bottom + windowAt_.y};
+    platform::ReadPresentedPixels(window_, shown, out);
+  }
+  out.CopyFrom(*bitmap_, std::max(0, -int(p.left)), std::max(0, -int(p.top)),
+               platform::IntersectRect(p, RECT{0, 0, bitmap_->Width(), bitmap_->Height()}));
+  return out;
 }
 
 RECT MDC::PixelRect(const RECT& r) const {

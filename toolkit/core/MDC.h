@@ -16,11 +16,17 @@
 // content coordinates, into a buffer whose origin is the content point shown
 // at the panel's corner; the copies and fills of MRender and the canvas
 // honour it.
+//
+// A window's paint target holds only the pixels of the area being painted.
+// A control that keeps a picture of what lies beneath it copies its whole
+// rectangle from the target; where that reaches past the target, the copy
+// takes what the window shows there (SetWindow, PixelsOf).
 
 #include <memory>
 
 #include "platform/draw/Bitmap.h"
 #include "platform/draw/Canvas.h"
+#include "platform/window/WinTypes.h"
 #include "toolkit/core/CRect.h"
 
 namespace DUI {
@@ -50,11 +56,22 @@ class MDC {
   void SetOrigin(int x, int y);
   POINT Origin() const { return origin_; }
 
+  // The target paints the window's pixels from physical pixel at on.
+  void SetWindow(HWND window, POINT at);
+  // Whether the physical pixels (target coordinates) lie outside the
+  // target in a window whose other pixels it can read.
+  bool ReachesPast(const RECT& pixels) const;
+  // The physical pixels (target coordinates): the target's own where it
+  // has them, what the window shows elsewhere.
+  platform::Bitmap PixelsOf(const RECT& pixels);
+
  private:
   std::unique_ptr<platform::Bitmap> owned_;
   platform::Bitmap* bitmap_ = nullptr;
   std::unique_ptr<platform::Canvas> canvas_;
   POINT origin_{0, 0};
+  HWND window_ = nullptr;
+  POINT windowAt_{0, 0};
   float scale_ = 1.0f;
   int width_ = 0, height_ = 0;
 };

@@ -174,16 +174,25 @@ void MRender::DeleteDC(HDC& dc) {
 
 void MRender::BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy) {
   if (dst == nullptr || src == nullptr || cx <= 0 || cy <= 0) return;
-  const RECT from = src->PixelRect(RECT{sx, sy, sx + cx, sy + cy});
+  RECT from = src->PixelRect(RECT{sx, sy, sx + cx, sy + cy});
   if (dst->Scale() == src->Scale()) {
     const RECT to = dst->PixelRect(RECT{x, y, x + cx, y + cy});
+    // A copy from a window's paint target that reaches past the area being
+    // painted takes the window's other pixels as they show.
+    const platform::Bitmap* pixels = &src->Bitmap();
+    platform::Bitmap beyond;
+    if (src->ReachesPast(from)) {
+      beyond = src->PixelsOf(from);
+      pixels = &beyond;
+      from = RECT{0, 0, from.right - from.left, from.bottom - from.top};
+    }
     if (to.right - to.left == from.right - from.left && to.bottom - to.top == from.bottom - from.top) {
-      dst->Bitmap().CopyFrom(src->Bitmap(), to.left, to.top, from);
+      dst->Bitmap().CopyFrom(*pixels, to.left, to.top, from);
     } else {
       // At a scale that is not whole the two spans may round a pixel apart:
       // the copy covers the destination's pixels exactly, or a column of
       // old pixels would show between neighbours.
-      StretchCopy(dst->Bitmap(), to, src->Bitmap(), from);
+      StretchCopy(dst->Bitmap(), to, *pixels, from);
     }
     return;
   }

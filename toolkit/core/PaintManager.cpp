@@ -1,6 +1,7 @@
 #include "toolkit/core/PaintManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
@@ -94,8 +95,7 @@ void PaintManager::DestroyData() {
   m_bkImage.reset();
   ClearImgResInfo();
   ClearTempFont();
-  m_backDC.reset();
-  m_backBuffer.reset();
+  m_paintedSize = CSize();
   m_initialised = 0;
 }
 
@@ -273,6 +273,8 @@ CRect PaintManager::GetWindowRect() const {
 }
 
 CSize PaintManager::GetClientSize() const { return GetClientRect().Size(); }
+
+platform::Bitmap PaintManager::CaptureWindowPixels() const { return platform::CaptureWindow(m_hwnd); }
 
 MDialog* PaintManager::GetMDialog() const { return dynamic_cast<MDialog*>(m_owner); }
 
@@ -1343,37 +1345,67 @@ void PaintManager::DrawControl(HDC dc, CRect clip) {
   DrawFocusRing(dc, clip);
 }
 
-void PaintManager::PaintInto(CRect area) {
+namespace {
+
+// The step, in logical units, at which logical coordinates fall on whole
+// physical pixels: 1 at whole scales, 2 at 1.5, 4 at 1.25; 0 where no small
+// step does.
+int WholePixelStep(float scale) {
+  for (int k = 1; k <= 8; ++k) {
+    const double p = double(k) * double(scale);
+    if (std::fabs(p - std::round(p)) < 1e-4) return k;
+  }
+  return 0;
+}
+
+}  // namespace
+
+platform::Bitmap PaintManager::PaintInto(CRect area, POINT& at) {
+  at = POINT{0, 0};
   const CRect client = GetClientRect();
-  if (client.IsRectEmpty()) return;
+  if (client.IsRectEmpty()) return {};
   ++m_paintGeneration;
-  // The back buffer holds the client's physical pixels (the window
-  // system's pixel scale); it is kept between paints and replaced on a size
-  // change.
+  // The window keeps what it was shown, so a paint draws only the area, into
+  // a bitmap of just the pixels the area touches (the window system's pixel
+  // scale), which goes once presented. A new size or scale leaves nothing
+  // to keep: the window is drawn whole.
   const float scale = platform::GetPixelScale();
   const int pw = platform::ToPhysical(client.Width()), ph = platform::ToPhysical(client.Height());
-  if (!m_backBuffer || m_backBuffer->Width() != pw || m_backBuffer->Height() != ph || m_backDC->Scale() != scale) {
-    m_backDC.reset();
-    m_backBuffer = std::make_unique<platform::Bitmap>(pw, ph);
-    m_backDC = std::make_unique<MDC>(*m_backBuffer, scale);
+  if (m_paintedSize != CSize(pw, ph) || m_paintedScale != scale) {
+    m_paintedSize = CSize(pw, ph);
+    m_paintedScale = scale;
     area = client;
   }
   const bool layered = m_layered.load() != 0;
   if (layered) area = client;
-  HDC dc = m_backDC.get();
-  platform::Bitmap& bmp = *m_backBuffer;
   // The physical pixels the area touches, and the clip that covers exactly
   // them, so that a partial paint never blends its edges over old pixels.
-  // Covering rounds outwards while the buffer's size rounds to nearest: at a
-  // fractional scale the cover can reach a pixel past the buffer's edge.
+  // Covering rounds outwards while the window's size rounds to nearest: at
+  // a fractional scale the cover can reach a pixel past the window's edge.
   const RECT pixels = platform::IntersectRect(platform::ToPhysicalCovering(area & client), RECT{0, 0, pw, ph});
+  if (platform::IsRectEmpty(pixels)) return {};
+  // The bitmap starts at a logical point that lies on a whole physical
+  // pixel, so every control's pixels land where a window-sized bitmap would
+  // have them (where no such point is near, it starts at the corner).
+  POINT origin{0, 0};
+  if (const int step = WholePixelStep(scale); step > 0 && !layered) {
+    origin.x = int(std::floor(pixels.left / double(scale))) / step * step;
+    origin.y = int(std::floor(pixels.top / double(scale))) / step * step;
+    at = POINT{int(std::lround(origin.x * double(scale))), int(std::lround(origin.y * double(scale)))};
+  }
+  platform::Bitmap bmp(pixels.right - at.x, pixels.bottom - at.y);
+  if (bmp.IsEmpty()) {
+    at = POINT{0, 0};
+    return {};
+  }
+  MDC target(bmp, scale);
+  target.SetOrigin(origin.x, origin.y);
+  target.SetWindow(m_hwnd, at);
+  HDC dc = &target;
+  const RECT local = platform::OffsetRect(pixels, -at.x, -at.y);
   const platform::RectF clip{pixels.left / scale, pixels.top / scale, (pixels.right - pixels.left) / scale,
                              (pixels.bottom - pixels.top) / scale};
-  if (layered) bmp.FillRaw(pixels, 0);
   if (m_bkImage) {
-    // Clipped to the area: the rest of the kept buffer already holds the
-    // controls of earlier paints.
-    if (!layered) bmp.FillRaw(pixels, 0);
     dc->Canvas().Save();
     dc->Canvas().ClipRect(clip);
     DrawBackImage(dc, client);
@@ -1381,26 +1413,29 @@ void PaintManager::PaintInto(CRect area) {
   } else {
     // Alpha 254: the background is opaque to the eye but told apart from
     // pixels drawn by controls.
-    bmp.FillRaw(pixels, Premultiplied(m_borderColor, 254));
+    // The inner rectangle is rounded as a whole, so that a partial paint
+    // puts the border's edge on the same pixels as a whole one.
+    bmp.FillRaw(local, Premultiplied(m_borderColor, 254));
     CRect inner = client;
     inner.DeflateRect(1, 1);
-    bmp.FillRaw(dc->PixelRect(area & inner), Premultiplied(m_backColor, 254));
+    bmp.FillRaw(platform::IntersectRect(dc->PixelRect(inner), local), Premultiplied(m_backColor, 254));
   }
-  if (scale != 1.0f) {
+  if (scale != 1.0f || at.x != pixels.left || at.y != pixels.top) {
     dc->Canvas().Save();
     dc->Canvas().ClipRect(clip);
   }
   DrawControl(dc, layered ? client : area);
-  if (scale != 1.0f) dc->Canvas().Restore();
+  if (scale != 1.0f || at.x != pixels.left || at.y != pixels.top) dc->Canvas().Restore();
   if (layered) {
     // Pixels written without alpha (plain fills) are made opaque unless black.
-    for (int y = pixels.top; y < pixels.bottom; ++y) {
+    for (int y = local.top; y < local.bottom; ++y) {
       uint32_t* row = bmp.Row(y);
-      for (int x = pixels.left; x < pixels.right; ++x) {
+      for (int x = local.left; x < local.right; ++x) {
         if ((row[x] >> 24) == 0 && (row[x] & 0x00FFFFFF) != 0) row[x] |= 0xFF000000;
       }
     }
   }
+  return bmp;
 }
 
 void PaintManager::FillTransparentWithBackground(platform::Bitmap& bmp) const {
@@ -1431,17 +1466,22 @@ void PaintManager::OnPaint() {
     platform::EndPaint(m_hwnd);
     return;
   }
-  PaintInto(area);
+  POINT at{0, 0};
+  platform::Bitmap pixels = PaintInto(area, at);
   const bool layered = m_layered.load() != 0;
-  if (layered) {
+  if (pixels.IsEmpty()) {
+    // Nothing was drawn (no client, or no memory for the pixels): what the
+    // window shows stays, and the next paint draws it whole.
+    m_paintedSize = CSize();
+  } else if (layered) {
     // Per-pixel alpha where the display can blend windows. Elsewhere the
     // pixels would show over opaque black: the transparent parts get the
     // window's own background colour instead (an opaque window).
-    if (!platform::SupportsPerPixelAlpha()) FillTransparentWithBackground(*m_backBuffer);
+    if (!platform::SupportsPerPixelAlpha()) FillTransparentWithBackground(pixels);
     platform::SetWindowExStyle(m_hwnd, platform::GetWindowExStyle(m_hwnd) | WS_EX_LAYERED);
-    platform::UpdateLayeredWindow(m_hwnd, *m_backBuffer);
+    platform::UpdateLayeredWindow(m_hwnd, pixels);
   } else {
-    platform::PresentBitmap(m_hwnd, *m_backBuffer, area & GetClientRect());
+    platform::PresentBitmap(m_hwnd, pixels, at, area & GetClientRect());
   }
   platform::EndPaint(m_hwnd);
   if (m_presentHook) m_presentHook();

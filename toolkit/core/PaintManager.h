@@ -115,7 +115,8 @@ class PaintManager : public CMTimer {
   void ReleaseCapture();
   int IsCaptured() const { return m_captured; }
   HWND GetPaintWnd() const { return m_hwnd; }
-  HDC GetPaintDC() { return m_backDC.get(); }
+  // What the window shows, premultiplied, as the window system holds it.
+  platform::Bitmap CaptureWindowPixels() const;
   CRect GetClientRect() const;
   CRect GetWindowRect() const;
   CSize GetClientSize() const;
@@ -279,9 +280,11 @@ class PaintManager : public CMTimer {
   bool TakesPressAt(CPoint pt);
   static constexpr int kResizeBorder = 6;
   void OnPaint();
-  // Paints the rectangle into the back buffer as a paint cycle does (steps
-  // 2 to 5), without presenting. The benchmark measures this.
-  void PaintInto(CRect area);
+  // Paints the rectangle as a paint cycle does (steps 2 to 5), without
+  // presenting, into a bitmap of the physical pixels it touches (the whole
+  // client after a change of size or scale, and for layered windows); at is
+  // the client pixel of the bitmap's top-left. Empty when nothing is drawn.
+  platform::Bitmap PaintInto(CRect area, POINT& at);
   // Counts paint cycles: controls tell the texts of one paint from older ones.
   unsigned GetPaintGeneration() const { return m_paintGeneration; }
   // The topmost shown control under pt that drew a text cut (its full text
@@ -331,8 +334,10 @@ class PaintManager : public CMTimer {
   std::atomic<int> m_initialised{0};
   unsigned m_paintGeneration = 1;
   HWND m_hwnd = nullptr;
-  std::unique_ptr<platform::Bitmap> m_backBuffer;
-  std::unique_ptr<MDC> m_backDC;
+  // The client's physical size and pixel scale at the last paint: a window
+  // shown at another size or scale is drawn whole.
+  CSize m_paintedSize;
+  float m_paintedScale = 0;
   COLORREF m_backColor = 0x0C0B0A;
   COLORREF m_borderColor = 0x1950FF;
   CRect m_captionRect;
