@@ -1,7 +1,11 @@
 // Start-up benchmark: the real program (`orvane --simulate`, the simulated
 // mice present) beside a floor program (a bare SDL2 + Cairo window of the
 // same size), each started in turn on a private Xvfb with private folders,
-// in one run. Per start it measures
+// in one run. A third program, the floor with the libraries (the same window
+// drawing a line of text through Pango, reading a row from SQLite, written
+// with the C++ standard library), shows what those libraries cost by
+// themselves: no program using them starts faster or stays smaller. Per
+// start it measures
 //   - exec to the first mapped top-level window (Xlib MapNotify on the root),
 //   - exec to the first whole frame presented: both programs write one byte
 //     to a pipe handed over in ORVANE_FIRST_FRAME_FD once the frame went
@@ -12,8 +16,9 @@
 //     wake-ups of each thread in that span (voluntary context switches),
 // and reports the median of the runs with the goals: map at most 2.0 x the
 // floor's, resident at most 1.5 x the floor's, idle CPU at most the floor's
-// + 0.1 % of a core, no idle wake-ups. The last line is the ratio of the
-// program's time to map to the floor's.
+// + 0.1 % of a core, no idle wake-ups; and the part of the program's
+// resident memory above the floor with the libraries. The last line is the
+// ratio of the program's time to map to the floor's.
 //
 //   bench_startup [--runs N] [--settle S] [--idle S] [--display N]
 //
@@ -243,6 +248,7 @@ int main(int argc, char** argv) {
   const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
   const std::vector<Program> programs = {
       {"floor", {(bin / "bench_startup_floor").string()}},
+      {"libraries", {(bin / "bench_startup_floor_libraries").string()}},
       {"orvane", {(bin / "orvane").string(), "--simulate"}},
   };
   for (const Program& p : programs) {
@@ -318,29 +324,34 @@ int main(int argc, char** argv) {
   }
 
   const Figures floor = Summarise(samples["floor"]);
+  const Figures libraries = Summarise(samples["libraries"]);
   const Figures program = Summarise(samples["orvane"]);
   const double ratio = floor.mapMs > 0 ? program.mapMs / floor.mapMs : 0;
   const double memoryRatio = floor.residentMb > 0 ? program.residentMb / floor.residentMb : 0;
   const bool quiet = std::all_of(program.perThread.begin(), program.perThread.end(),
                                  [](const auto& thread) { return thread.second == 0; });
-  std::printf("%-30s %10s %10s   %s\n", "", "floor", "orvane", "goal");
-  std::printf("%-30s %10.1f %10.1f   <= 2.0 x floor (%.2f x): %s\n", "exec to mapped window (ms)", floor.mapMs,
-              program.mapMs, ratio, Verdict(ratio <= 2.0));
+  std::printf("%-30s %10s %10s %10s   %s\n", "", "floor", "libraries", "orvane", "goal");
+  std::printf("%-30s %10.1f %10.1f %10.1f   <= 2.0 x floor (%.2f x): %s\n", "exec to mapped window (ms)", floor.mapMs,
+              libraries.mapMs, program.mapMs, ratio, Verdict(ratio <= 2.0));
   // On a shared machine the fastest start shows what load added to the median.
-  std::printf("%-30s %10.1f %10.1f\n", "  fastest of the runs (ms)", floor.fastestMapMs, program.fastestMapMs);
-  if (floor.frameMs >= 0 && program.frameMs >= 0) {
-    std::printf("%-30s %10.1f %10.1f   (%.2f x floor)\n", "exec to first whole frame (ms)", floor.frameMs,
-                program.frameMs, floor.frameMs > 0 ? program.frameMs / floor.frameMs : 0);
+  std::printf("%-30s %10.1f %10.1f %10.1f\n", "  fastest of the runs (ms)", floor.fastestMapMs,
+              libraries.fastestMapMs, program.fastestMapMs);
+  if (floor.frameMs >= 0 && libraries.frameMs >= 0 && program.frameMs >= 0) {
+    std::printf("%-30s %10.1f %10.1f %10.1f   (%.2f x floor)\n", "exec to first whole frame (ms)", floor.frameMs,
+                libraries.frameMs, program.frameMs, floor.frameMs > 0 ? program.frameMs / floor.frameMs : 0);
   } else {
-    std::printf("%-30s %10s %10s\n", "exec to first whole frame (ms)", floor.frameMs >= 0 ? "" : "none",
-                program.frameMs >= 0 ? "" : "none");
+    std::printf("%-30s %10s %10s %10s\n", "exec to first whole frame (ms)", floor.frameMs >= 0 ? "" : "none",
+                libraries.frameMs >= 0 ? "" : "none", program.frameMs >= 0 ? "" : "none");
   }
-  std::printf("%-30s %10.1f %10.1f   <= 1.5 x floor (%.2f x): %s\n", "resident after map (MB)", floor.residentMb,
-              program.residentMb, memoryRatio, Verdict(memoryRatio <= 1.5));
-  std::printf("%-30s %10.2f %10.2f   <= floor + 0.1: %s\n", "idle CPU (% of a core)", floor.idlePercent,
-              program.idlePercent, Verdict(program.idlePercent <= floor.idlePercent + 0.1));
-  std::printf("%-30s %10.1f %10.1f   0 on every thread: %s\n", "idle wake-ups per second", floor.wakeups,
-              program.wakeups, Verdict(quiet));
+  std::printf("%-30s %10.1f %10.1f %10.1f   <= 1.5 x floor (%.2f x): %s\n", "resident after map (MB)",
+              floor.residentMb, libraries.residentMb, program.residentMb, memoryRatio, Verdict(memoryRatio <= 1.5));
+  std::printf("%-30s %10s %10.2f %10.2f   (program's own: %.1f MB)\n", "  x floor", "",
+              floor.residentMb > 0 ? libraries.residentMb / floor.residentMb : 0, memoryRatio,
+              program.residentMb - libraries.residentMb);
+  std::printf("%-30s %10.2f %10.2f %10.2f   <= floor + 0.1: %s\n", "idle CPU (% of a core)", floor.idlePercent,
+              libraries.idlePercent, program.idlePercent, Verdict(program.idlePercent <= floor.idlePercent + 0.1));
+  std::printf("%-30s %10.1f %10.1f %10.1f   0 on every thread: %s\n", "idle wake-ups per second", floor.wakeups,
+              libraries.wakeups, program.wakeups, Verdict(quiet));
   for (const auto& [name, rate] : program.perThread) std::printf("  orvane thread %-16s %10.1f /s\n", name.c_str(), rate);
   for (const auto& [name, rate] : floor.perThread) std::printf("  floor thread %-17s %10.1f /s\n", name.c_str(), rate);
   std::printf("startup ratio to floor: %.2f\n", ratio);
