@@ -44,7 +44,7 @@ void ReleaseOwnPages(void* data) {
 // null when there are none.
 cairo_surface_t* SurfaceOnOwnPages(int width, int height, int stride) {
   const size_t bytes = size_t(stride) * size_t(height);
-  void* start = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* start = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (start == MAP_FAILED) return nullptr;
   cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(start), CAIRO_FORMAT_ARGB32,
                                                            width, height, stride);
