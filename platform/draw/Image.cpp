@@ -126,6 +126,32 @@ std::unique_ptr<Image> Image::Load(const std::filesystem::path& file) {
   return Decode(bytes.data(), bytes.size());
 }
 
+bool Image::ReadSize(const std::filesystem::path& file, int& width, int& height) {
+  std::ifstream in(file, std::ios::binary);
+  uint8_t head[24] = {};
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  static const uint8_t kPng[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  long w = 0, h = 0;
+  if (std::equal(std::begin(kPng), std::end(kPng), head)) {
+    // The first chunk is IHDR: width and height, 4 bytes each, big-endian.
+    auto be32 = [&](int at) {
+      return long(head[at]) << 24 | long(head[at + 1]) << 16 | long(head[at + 2]) << 8 | long(head[at + 3]);
+    };
+    w = be32(16);
+    h = be32(20);
+  } else if (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0) {
+    // The logical screen: 2 bytes each, little-endian.
+    w = long(head[6]) | long(head[7]) << 8;
+    h = long(head[8]) | long(head[9]) << 8;
+  } else {
+    return false;
+  }
+  if (w <= 0 || h <= 0 || w > 0x7FFF || h > 0x7FFF) return false;
+  width = int(w);
+  height = int(h);
+  return true;
+}
+
 Image::Image(std::vector<Frame> frames) : frames_(std::move(frames)) {}
 
 int Image::Width() const { return frames_.empty() ? 0 : frames_[0].pixels.Width(); }

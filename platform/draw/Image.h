@@ -23,6 +23,10 @@ class Image {
   // Null when the file cannot be read or decoded; never throws.
   static std::unique_ptr<Image> Load(const std::filesystem::path& file);
   static std::unique_ptr<Image> Decode(const uint8_t* data, size_t size);
+  // The width and height a PNG or GIF file's header gives, without decoding
+  // it; false when the file cannot be read or is neither. A file whose header
+  // reads may still fail to decode.
+  static bool ReadSize(const std::filesystem::path& file, int& width, int& height);
 
   explicit Image(std::vector<Frame> frames);
 

@@ -44,6 +44,41 @@ TEST(ImageDecode, RejectsWhatIsNotAnImage) {
   EXPECT_EQ(Image::Load(dir.Path() / "missing.png"), nullptr);
 }
 
+// The size from the header alone: what a hidden picture needs to be placed.
+TEST(ImageDecode, ReadSizeTakesTheHeaderOnly) {
+  testenv::TempDir dir;
+  ASSERT_TRUE(Bitmap(7, 5).SavePng(dir.Path() / "a.png"));
+  // A PNG cut after its header still tells its size; decoding it fails.
+  std::string png = testenv::ReadFile(dir.Path() / "a.png");
+  testenv::WriteFile(dir.Path() / "cut.png", png.substr(0, 33));
+  testenv::WriteFile(dir.Path() / "a.gif", std::string("GIF89a\x2c\x01\x02\x00", 10) + std::string(16, '\0'));
+  struct Case {
+    const char* file;
+    bool ok;
+    int width, height;
+  } cases[] = {
+      {"a.png", true, 7, 5},
+      {"cut.png", true, 7, 5},
+      {"a.gif", true, 300, 2},
+      {"text.png", false, 0, 0},
+      {"short.png", false, 0, 0},
+      {"zero.gif", false, 0, 0},
+      {"missing.png", false, 0, 0},
+  };
+  testenv::WriteFile(dir.Path() / "text.png", "not a picture, only some words");
+  testenv::WriteFile(dir.Path() / "short.png", png.substr(0, 20));
+  testenv::WriteFile(dir.Path() / "zero.gif", std::string("GIF87a\x00\x00\x05\x00", 10) + std::string(16, '\0'));
+  for (const Case& c : cases) {
+    int w = -1, h = -1;
+    EXPECT_EQ(Image::ReadSize(dir.Path() / c.file, w, h), c.ok) << c.file;
+    if (c.ok) {
+      EXPECT_EQ(w, c.width) << c.file;
+      EXPECT_EQ(h, c.height) << c.file;
+    }
+  }
+  EXPECT_EQ(Image::Load(dir.Path() / "cut.png"), nullptr);
+}
+
 // --- GIF ------------------------------------------------------------------------
 struct GifFrame {
   int left, top, width, height;

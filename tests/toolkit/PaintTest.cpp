@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "TestEnv.h"
 #include "ToolkitFixture.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -435,6 +436,38 @@ TEST_F(PaintTest, SetImageNeedsAWindowAndALoadableFile) {
   EXPECT_EQ(attached->SetImage(file.c_str(), 2), 1);
   EXPECT_EQ(attached->GetImageSize(), CSize(15, 30));
   EXPECT_EQ(attached->SetImage(L"missing.png", 1), 0);
+}
+
+// A hidden picture knows its size at once but decodes its file only when
+// it is first drawn; one whose file then fails to decode shows nothing.
+TEST_F(PaintTest, AHiddenPictureDecodesWhenFirstDrawn) {
+  RecordingDialog dlg;
+  Open(dlg, 100, 60);
+  const SkinImage image("corner.png");
+  auto* picture = static_cast<MPicture*>(dlg.CreateControl(L"MPicture", 3, CRect(10, 10, 40, 40), nullptr, 0, 1));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->SetImage(image.Name(), 1), 1);
+  EXPECT_EQ(picture->GetImageSize(), CSize(30, 30));
+  EXPECT_EQ(picture->GetImage(), nullptr) << "nothing decoded while hidden";
+  picture->SetVisible(1);
+  Pump(dlg);
+  ASSERT_NE(picture->GetImage(), nullptr);
+  EXPECT_EQ(Pixel(dlg, 12, 12), 0xFFFF0000u) << "the red corner";
+  EXPECT_EQ(Pixel(dlg, 38, 38), 0xFFFFFFFFu) << "the white corner";
+
+  // A header that reads over pixels that do not.
+  const std::filesystem::path folder = std::filesystem::path(platform::ToUtf8(MRender::GetSkinFolder())) / "qelt_tests";
+  const std::string png = testenv::ReadFile(folder / "corner.png");
+  testenv::WriteFile(folder / "cut.png", png.substr(0, 40));
+  auto* broken = static_cast<MPicture*>(dlg.CreateControl(L"MPicture", 4, CRect(50, 10, 80, 40), nullptr, 0, 1));
+  ASSERT_NE(broken, nullptr);
+  EXPECT_EQ(broken->SetImage(L"qelt_tests/cut.png", 1), 1);
+  const ARGB before = Pixel(dlg, 60, 20);
+  broken->SetVisible(1);
+  Pump(dlg);
+  EXPECT_EQ(broken->GetImage(), nullptr);
+  EXPECT_EQ(broken->GetImageSize(), CSize(0, 0));
+  EXPECT_EQ(Pixel(dlg, 60, 20), before) << "nothing drawn";
 }
 
 TEST_F(PaintTest, SkinNamesBecomeFilesOfTheSkinFolder) {

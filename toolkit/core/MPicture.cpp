@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/Text.h"
 #include "toolkit/core/ControlRegistry.h"
+#include "toolkit/core/MRender.h"
 
 namespace DUI {
 
@@ -41,6 +43,22 @@ void MPicture::AfterLoad(std::unique_ptr<Image> image, int count) {
 
 int MPicture::SetImage(const wchar_t* file, int count) {
   if (file == nullptr || count <= 0) return 0;
+  // A hidden picture reads only its size now (its place may depend on it)
+  // and decodes when it is first drawn: a page's pictures cost nothing
+  // until the page shows.
+  int width = 0, height = 0;
+  const CString path = MRender::GetSkinFile(file);
+  if (!m_visible && !path.empty() && Image::ReadSize(std::filesystem::path(platform::ToUtf8(path)), width, height)) {
+    m_ownImage.reset();
+    m_image = nullptr;
+    m_imagePath = file;
+    m_imageCount = count;
+    m_imageWidth = width / count;
+    m_imageHeight = height;
+    m_decodeLater = true;
+    return 1;
+  }
+  m_decodeLater = false;
   std::unique_ptr<Image> image(MRender::LoadSkinImage(file));
   const int ok = image ? 1 : 0;
   m_imagePath = file;
@@ -50,6 +68,7 @@ int MPicture::SetImage(const wchar_t* file, int count) {
 
 int MPicture::SetImage(UINT resourceId, CString resourceType, int count) {
   if (count <= 0) return 0;
+  m_decodeLater = false;
   std::unique_ptr<Image> image(MRender::LoadImageFromIDResource(resourceId, resourceType, nullptr));
   const int ok = image ? 1 : 0;
   m_imagePath.clear();
@@ -125,6 +144,15 @@ void MPicture::Render(HDC dc, CRect area) {
 // about what copying the copy back costs.
 void MPicture::DrawControl(HDC& dc, CRect) {
   if (m_rect.Width() <= 0 || m_rect.Height() <= 0) return;
+  if (m_decodeLater) {
+    // A file that does not decode shows nothing, and the skin's problem is
+    // reported as for any picture.
+    m_decodeLater = false;
+    m_ownImage.reset(MRender::LoadSkinImage(m_imagePath));
+    m_image = m_ownImage.get();
+    m_imageWidth = m_ownImage ? m_ownImage->Width() / m_imageCount : 0;
+    m_imageHeight = m_ownImage ? m_ownImage->Height() : 0;
+  }
   // A picture larger than its place (drawn at its own size) stays inside it.
   platform::Canvas& canvas = dc->Canvas();
   canvas.Save();

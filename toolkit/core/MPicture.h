@@ -42,6 +42,8 @@ class MPicture : public MControlFont {
   void Render(HDC dc, CRect area);
 
   std::unique_ptr<Image> m_ownImage;
+  // Set while the image is known by its size only (SetImage while hidden).
+  bool m_decodeLater = false;
   enumShowMode m_showMode = ShowModeNormal;
   int m_frameSize = 4;
   int m_borderLeft = 0;
