@@ -25,6 +25,14 @@ class PaintTest : public ToolkitTest {
     return platform::Unpremultiply(dlg.GetPaintManager()->CaptureWindowPixels().PixelAt(x, y));
   }
   static void Paint(RecordingDialog& dlg) { Pump(dlg); }
+  static MText* AddText(RecordingDialog& dlg, CRect rect, const wchar_t* text, ARGB colour, int fontWidth) {
+    auto* t = static_cast<MText*>(dlg.CreateControl(L"MText", 3, rect, text, 1, 1));
+    if (t != nullptr) {
+      t->SetTextColor(Color(colour));
+      t->SetFontWidth(fontWidth);
+    }
+    return t;
+  }
 };
 
 // A parent that records the redraw requests of its children.
@@ -230,10 +238,7 @@ TEST_F(PaintTest, PartialPaintsLeaveTheWindowAsAWholePaintDrawsIt) {
     ASSERT_TRUE(platform::SetPixelScale(scale));
     RecordingDialog dlg;
     Open(dlg, 201, 121);
-    auto* text = static_cast<MText*>(dlg.CreateControl(L"MText", 3, CRect(7, 9, 193, 111), L"Wg 1650 DPI", 1, 1));
-    ASSERT_NE(text, nullptr);
-    text->SetTextColor(Color(0xFFE0E0E0));
-    text->SetFontWidth(23);
+    ASSERT_NE(AddText(dlg, CRect(7, 9, 193, 111), L"Wg 1650 DPI", 0xFFE0E0E0, 23), nullptr);
     // Half see-through over the text: its picture holds the text beneath.
     Probe* veil = dlg.AddProbe(4, CRect(31, 17, 97, 63), 0x80208040);
     veil->overBlend = true;
@@ -594,10 +599,8 @@ TEST_F(PaintTest, SetShowModeChangesNothingForTheSameModeUnlessNineGrid) {
 TEST_F(PaintTest, TextIsDrawnInTheControlsColour) {
   RecordingDialog dlg;
   Open(dlg, 300, 100);
-  auto* text = static_cast<MText*>(dlg.CreateControl(L"MText", 3, CRect(10, 10, 290, 90), L"■■■■", 1, 1));
+  MText* text = AddText(dlg, CRect(10, 10, 290, 90), L"■■■■", 0xFF00FF00, 40);
   ASSERT_NE(text, nullptr);
-  text->SetTextColor(Color(0xFF00FF00));
-  text->SetFontWidth(40);
   text->SetAlignment(1, 4);
   Paint(dlg);
   // Somewhere in the middle the squares are pure green.

@@ -11,11 +11,8 @@
 // The database lives in the folder given by XDG_DATA_HOME (the benchmark
 // hands over a private one). Ends on SIGTERM or when the window is closed.
 
-#include <SDL.h>
-#include <cairo.h>
 #include <pango/pangocairo.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "FloorWindow.h"
 
 namespace {
 
@@ -50,17 +49,11 @@ bool TouchDatabase() {
 }  // namespace
 
 int main(int, char**) {
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_Window* window = SDL_CreateWindow("startup floor with libraries", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        1300, 788, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
-  if (window == nullptr) return 1;
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr) return 1;
+  SDL_Window* window = nullptr;
+  cairo_surface_t* target = nullptr;
+  cairo_t* cr = nullptr;
+  if (!floor_window::Open("startup floor with libraries", window, target, cr)) return 1;
   if (!TouchDatabase()) return 1;
-  cairo_surface_t* target = cairo_image_surface_create_for_data(
-      static_cast<unsigned char*>(surface->pixels), CAIRO_FORMAT_ARGB32, surface->w, surface->h, surface->pitch);
-  cairo_t* cr = cairo_create(target);
   cairo_set_source_rgb(cr, 0.07, 0.08, 0.09);
   cairo_paint(cr);
   // The standard library at work: a caption made with a stream, kept in a map.
@@ -77,24 +70,5 @@ int main(int, char**) {
   pango_cairo_show_layout(cr, layout);
   pango_font_description_free(font);
   g_object_unref(layout);
-  cairo_surface_flush(target);
-  SDL_UpdateWindowSurface(window);
-  if (const char* fd = std::getenv("ORVANE_FIRST_FRAME_FD"); fd != nullptr && std::atoi(fd) > 2) {
-    const char done = '\n';
-    (void)!write(std::atoi(fd), &done, 1);
-    close(std::atoi(fd));
-  }
-
-  SDL_Event event;
-  while (SDL_WaitEvent(&event) != 0) {
-    if (event.type == SDL_QUIT) break;
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-      SDL_UpdateWindowSurface(window);
-    }
-  }
-  cairo_destroy(cr);
-  cairo_surface_destroy(target);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
-  return 0;
+  return floor_window::ShowAndWait(window, target, cr);
 }
