@@ -140,6 +140,9 @@ int RunMainWindow(const MainRunOptions& options, SingleInstance* instance) {
     std::fprintf(stderr, "orvane: no window system\n");
     return 1;
   }
+  // The first thread besides this one: later processes' requests are read
+  // from here on (they queue on the socket until then).
+  if (instance != nullptr) instance->StartServing();
   // The fonts are read while the window is built. Not before the window
   // system has started: the font map reads its configuration on a thread
   // that calls getenv, and starting the window system sets the window

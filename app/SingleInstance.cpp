@@ -34,12 +34,16 @@ SingleInstance::SingleInstance(platform::InstanceOptions options) : options_(std
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::Claim() {
+bool SingleInstance::Claim(bool serveNow) {
   const std::wstring name = shell::ApplicationName();
   if (lock_ == nullptr) lock_ = std::make_unique<platform::InstanceLock>(name, options_);
-  if (lock_->TryClaim() == platform::InstanceLock::Claim::First) return true;
+  if (lock_->TryClaim(serveNow) == platform::InstanceLock::Claim::First) return true;
   platform::InstanceLock::SendActivate(name, options_);
   return false;
+}
+
+void SingleInstance::StartServing() {
+  if (lock_ != nullptr) lock_->StartServing();
 }
 
 void SingleInstance::SetEvents(platform::InstanceEvents* events) {

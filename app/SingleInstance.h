@@ -30,7 +30,10 @@ class SingleInstance {
   // True for the first instance, which holds the claim for the object's
   // lifetime. False when another instance runs; it has been asked to show
   // itself (whether or not it answered).
-  bool Claim();
+  // With serveNow false, the requests of later processes wait (queued on
+  // the socket) until StartServing: see platform::InstanceLock::TryClaim.
+  bool Claim(bool serveNow = true);
+  void StartServing();
 
   // Where the requests of later processes go (see platform::InstanceEvents).
   void SetEvents(platform::InstanceEvents* events);

@@ -49,8 +49,10 @@ int main(int argc, char** argv) {
 
   // A second start asks the running instance to show itself and ends here.
   // A screenshot run renders its own window beside a running instance.
+  // Their requests are read once the window system has started (the
+  // process stays single-threaded until then).
   app::SingleInstance instance;
-  if (!screenshot && !instance.Claim()) return 0;
+  if (!screenshot && !instance.Claim(false)) return 0;
 
   shell::ChooseLanguage();
   app::InstallLanguageChangedHandler();

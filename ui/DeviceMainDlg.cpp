@@ -424,14 +424,12 @@ void DeviceMainDlg::InitUI(CRect client) {
   m_deviceState = Attach<CDeviceState>(this, nullptr, kDeviceState, CRect(), L"", 0, 1);
   m_deviceState->SetImage(L"img_area.png", 1);
   m_deviceState->SetTextColor(kTextWhite);
+  // The footer's buttons and the tab strip show with a mouse's pages only:
+  // their images are read when they first show (DressConfigurationControls).
   m_profileButton = Attach<CIconButton>(this, nullptr, kProfileButton, CRect(), L"", 0, 1);
-  m_profileButton->SetImage(L"img_button.png", 4);
-  m_profileButton->SetIconImage(L"icon\\icon_arrow_up.png", 4);
   m_actionButton = Attach<MButton>(this, nullptr, kActionButton, CRect(), L"", 0, 1);
-  m_actionButton->SetImage(L"img_button.png", 4);
 
   m_tabBackground = Attach<MPicture>(this, nullptr, kTabBackground, CRect(), 0, 1);
-  m_tabBackground->SetImage(L"img_tab_bkg.png", 1);
   m_tabBackground->SetShowMode(ShowModeStretch, 0);
   m_tabBackground->SetRresponse(0);
   for (int i = 0; i < 7; ++i) {
@@ -439,7 +437,6 @@ void DeviceMainDlg::InitUI(CRect client) {
   }
   m_tabs = Attach<MTabCtrl>(this, nullptr, kTabs, CRect(), 0, 1);
   m_tabs->SetLayoutType(MTabCtrl::LayoutVertical);
-  m_tabs->SetItemBkImage(L"img_tabitem_bkg.png");
   // 96 wide (the tab band is 120): room for the longest label of every
   // language on one line ("Підсвічування"), which never breaks in a word.
   m_tabs->SetTabCtrlWidth(kTabWidth);
@@ -449,7 +446,7 @@ void DeviceMainDlg::InitUI(CRect client) {
   m_tabs->SetTopBottomPading(0, 420);
   m_tabs->SetFont(font.c_str(), 12, 0);
   m_tabs->SetItemTextColor(Color(0xFF9FB4C8), kTextWhite, kTextWhite);
-  for (const TabItem& item : kTabItems) m_tabs->InsertItem(item.id, L"", item.icon, m_pages[item.page]);
+  for (const TabItem& item : kTabItems) m_tabs->InsertItem(item.id, L"", nullptr, m_pages[item.page]);
   // The strip shows the page of its selected tab only: home to begin with.
   m_tabs->SetSelectItem(0);
   // Tab goes to the strip first, then through the page and the footer in
@@ -495,6 +492,21 @@ void DeviceMainDlg::InitUI(CRect client) {
   UISize(client);
   if (m_options.buildPagesAtStart) {
     for (BuiltPage& p : m_devicePages) BuildPage(p);
+  }
+}
+
+void DeviceMainDlg::DressConfigurationControls() {
+  if (m_configurationDressed || m_tabs == nullptr) return;
+  m_configurationDressed = true;
+  m_profileButton->SetImage(L"img_button.png", 4);
+  m_profileButton->SetIconImage(L"icon\\icon_arrow_up.png", 4);
+  m_actionButton->SetImage(L"img_button.png", 4);
+  m_tabBackground->SetImage(L"img_tab_bkg.png", 1);
+  m_tabs->SetItemBkImage(L"img_tabitem_bkg.png");
+  for (int i = 0; i < m_tabs->GetItemCount(); ++i) {
+    for (const TabItem& item : kTabItems) {
+      if (m_tabs->GetItemID(i) == item.id) m_tabs->SetItemIcon(i, item.icon);
+    }
   }
 }
 
@@ -572,15 +584,13 @@ int DeviceMainDlg::OnInitDialog() {
   MDialog::OnInitDialog();
   // The marker of the running instance is the single-instance socket,
   // claimed by start-up before this window exists.
-  // The window keeps its own copy of the icon's pixels.
-  const std::unique_ptr<platform::Image> icon(MRender::LoadIconFromFile(MRender::GetSkinFile(L"orvane.png")));
-  if (icon != nullptr) SetIcon(icon.get());
-  // A start in the notification area needs its icon at once; a shown
-  // window adds it after its first paint (AfterFirstPresent).
-  if (!m_startShown) AddTrayOnce();
-  // Created hidden; shown over everything, without the focus, per value.
-  m_dpiMessage = std::make_unique<DPIMsgDlg>();
-  m_dpiMessage->CreateMsg(m_hWnd);
+  // A start in the notification area needs its icons at once; a shown
+  // window adds them after its first paint (AfterFirstPresent), as it
+  // makes the DPI message window.
+  if (!m_startShown) {
+    SetWindowIconOnce();
+    AddTrayOnce();
+  }
 
   // The start's device type is known to this process at once (the worker's
   // start job reads it); the file follows after the first paint, which
@@ -678,6 +688,8 @@ LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lPara
 void DeviceMainDlg::OnTabChange() {
   const int index = m_tabs->GetSelectItem();
   const int id = int(m_tabs->GetItemID(index));
+  // Home hides the strip and the footer's buttons; any other tab shows them.
+  if (id != 1) DressConfigurationControls();
   if (m_pages[6]->IsVisible()) {
     m_pages[6]->SetVisible(0);
     for (CImageButton* button : m_sysButtons) button->SetVisible(1);
@@ -749,6 +761,7 @@ int DeviceMainDlg::ConfigurationTabIndex() const {
 }
 
 void DeviceMainDlg::ShowConfigurationTabs() {
+  DressConfigurationControls();
   m_tabBackground->SetVisible(1);
   m_tabs->SetVisible(1);
   // The tab strip reports the selection (CN_PRESS), which runs the tab
@@ -790,6 +803,7 @@ void DeviceMainDlg::CloseSettingsPage() {
   for (CImageButton* button : m_sysButtons) button->SetVisible(1);
   // Home shows no tab strip, model or battery; a configuration page does.
   if (m_lastTabId != 1) {
+    DressConfigurationControls();
     for (MControl* c : std::initializer_list<MControl*>{m_tabBackground, m_tabs, m_modelPicture}) {
       c->SetVisible(1);
     }
@@ -1380,7 +1394,8 @@ void DeviceMainDlg::MoveSliderToDpi(int dpi) {
   ForEachPage([=](DevicePage& page) { page.MoveSliderToDpi(dpi); });
 }
 void DeviceMainDlg::ShowDpiMessage(int dpi) {
-  if (show_dpitips != 0 && m_dpiMessage) m_dpiMessage->ShowValue(dpi);
+  if (show_dpitips == 0) return;
+  if (DPIMsgDlg* message = GetDpiMessage()) message->ShowValue(dpi);
 }
 void DeviceMainDlg::RefreshKeyPage() {
   ForEachPage([](DevicePage& page) { page.RefreshKeyPage(); });
@@ -1416,10 +1431,30 @@ void DeviceMainDlg::AddTrayOnce() {
   m_options.host->AddTray(CurrentTrayTexts());
 }
 
+void DeviceMainDlg::SetWindowIconOnce() {
+  if (m_iconSet) return;
+  m_iconSet = true;
+  // The window keeps its own copy of the icon's pixels.
+  const std::unique_ptr<platform::Image> icon(MRender::LoadIconFromFile(MRender::GetSkinFile(L"orvane.png")));
+  if (icon != nullptr) SetIcon(icon.get());
+}
+
+DPIMsgDlg* DeviceMainDlg::GetDpiMessage() {
+  if (!m_dpiMessage && m_hWnd != nullptr && !m_closing) {
+    // Created hidden; shown over everything, without the focus, per value.
+    m_dpiMessage = std::make_unique<DPIMsgDlg>();
+    m_dpiMessage->CreateMsg(m_hWnd);
+  }
+  return m_dpiMessage.get();
+}
+
 void DeviceMainDlg::AfterFirstPresent() {
   WriteLaterValues();
   if (m_closing) return;
+  SetWindowIconOnce();
   AddTrayOnce();
+  GetDpiMessage();
+  DressConfigurationControls();
   // Screen readers: served from here on, on a desktop (the bridge connects
   // on its own thread, so the first paint never waits for the bus).
   if (platform::ActiveBackend() == platform::WindowBackend::Sdl) {

@@ -252,7 +252,9 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   MainWindowHost* Host() const { return m_options.host; }
   float GetScale() const { return m_scale; }
   SaveWaitDlg* GetSaveWait() const { return m_saveWait.get(); }
-  DPIMsgDlg* GetDpiMessage() const { return m_dpiMessage.get(); }
+  // The DPI message window, created hidden on first need (after the
+  // window's first paint at the latest).
+  DPIMsgDlg* GetDpiMessage();
   // The firmware and update lines the settings page shows, as last reported.
   const UpdateLines& GetUpdateLines() const;
   UpdateNotice& GetUpdateNotice() { return *m_updateNotice; }
@@ -475,13 +477,20 @@ class DeviceMainDlg : public DUI::MDialog, public DeviceObserver {
   bool m_closing = false;
   bool m_quitting = false;
   bool m_connected = false;
-  // Start-up work that waits for the window's first paint: the tray icon
-  // (unless the start is hidden) and the online version check.
+  // Start-up work that waits for the window's first paint: the window and
+  // tray icons (unless the start is hidden), the DPI message window and the
+  // online version check.
   bool m_startShown = true;
   bool m_presented = false;
   bool m_trayAdded = false;
+  bool m_iconSet = false;
   bool m_versionCheckWaiting = false;
   void AddTrayOnce();
+  void SetWindowIconOnce();
+  // The images of the tab strip and the footer's buttons, which the home
+  // page does not show: read once, before any of them shows.
+  void DressConfigurationControls();
+  bool m_configurationDressed = false;
   void AfterFirstPresent();
   bool m_notLinkedShown = false;
   int m_notLinkedMessages = 0;

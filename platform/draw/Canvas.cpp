@@ -23,6 +23,19 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 
+// Whether each row of the area (inside the bitmap) is one colour, as in a
+// vertical gradient. Stops at the first row that is not, mostly at once.
+bool RowsAreOneColour(const Bitmap& bitmap, const RECT& area) {
+  const size_t stride = size_t(bitmap.Stride()) / sizeof(uint32_t);
+  const uint32_t* row = bitmap.Pixels() + size_t(area.top) * stride;
+  for (int y = area.top; y < area.bottom; ++y, row += stride) {
+    for (int x = area.left + 1; x < area.right; ++x) {
+      if (row[x] != row[area.left]) return false;
+    }
+  }
+  return true;
+}
+
 void SetSourceArgb(cairo_t* cr, ARGB c) {
   cairo_set_source_rgba(cr, ArgbR(c) / 255.0, ArgbG(c) / 255.0, ArgbB(c) / 255.0, ArgbA(c) / 255.0);
 }
@@ -285,12 +298,14 @@ void Canvas::DrawBitmap(const Bitmap& src, const RectF& dst, const RECT& srcArea
   cairo_t* cr = impl_->cr;
   auto* whole = static_cast<cairo_surface_t*>(src.NativeSurface());
   cairo_surface_mark_dirty(whole);
+  double sx = dst.width / double(s.right - s.left);
+  double sy = dst.height / double(s.bottom - s.top);
+  const bool exact = sx == 1.0 && sy == 1.0 && dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y);
+  if (!exact && filter != Filter::Nearest && DrawRowsOfOneColour(src, dst, s, sy, alpha)) return;
   // A sub-surface with padded edges keeps a stretched part from sampling its
   // neighbours in the strip (the seams of nine-grids and state frames).
   cairo_surface_t* part =
       cairo_surface_create_for_rectangle(whole, s.left, s.top, s.right - s.left, s.bottom - s.top);
-  double sx = dst.width / double(s.right - s.left);
-  double sy = dst.height / double(s.bottom - s.top);
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_rectangle(cr, dst.x, dst.y, dst.width, dst.height);
@@ -300,7 +315,6 @@ void Canvas::DrawBitmap(const Bitmap& src, const RectF& dst, const RECT& srcArea
   cairo_set_source_surface(cr, part, 0, 0);
   cairo_pattern_t* pattern = cairo_get_source(cr);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  bool exact = sx == 1.0 && sy == 1.0 && dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y);
   cairo_pattern_set_filter(pattern, (exact || filter == Filter::Nearest) ? CAIRO_FILTER_NEAREST
                                                                         : CAIRO_FILTER_BILINEAR);
   if (alpha == 255)
@@ -309,6 +323,82 @@ void Canvas::DrawBitmap(const Bitmap& src, const RectF& dst, const RECT& srcArea
     cairo_paint_with_alpha(cr, alpha / 255.0);
   cairo_restore(cr);
   cairo_surface_destroy(part);
+}
+
+// A part whose every row is one colour (the middle of a nine-grid with a
+// vertical gradient, or of one colour) comes out of the filter the same
+// across each row: every pixel of a row is its row's colour filtered
+// between the part's rows. So its first column alone is filtered, once per
+// row of the target, and each row is then spread across as it is: the same
+// pixels as filtering the whole part at every pixel, which a window-sized
+// background spends most of a frame on. Only where the target's pixels are
+// the drawing's own (no scale, whole-pixel offsets); false when not done.
+bool Canvas::DrawRowsOfOneColour(const Bitmap& src, const RectF& dst, const RECT& s, double sy, BYTE alpha) {
+  cairo_t* cr = impl_->cr;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xx != 1.0 || m.yy != 1.0 || m.xy != 0.0 || m.yx != 0.0 || m.x0 != std::floor(m.x0) ||
+      m.y0 != std::floor(m.y0))
+    return false;
+  if (dst.width < 4 || !RowsAreOneColour(src, s)) return false;
+  const double top = std::floor(dst.y);
+  const int rows = int(std::ceil(double(dst.y) + double(dst.height)) - top);
+  if (rows <= 0 || rows > 16384) return false;
+  cairo_surface_t* column = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, rows);
+  // The part's first column, filtered as the whole part is: the same rows
+  // of it, the same scale, the same fraction of a pixel below the row.
+  unsigned char* first = const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(src.Pixels())) +
+                         size_t(s.top) * size_t(src.Stride()) + size_t(s.left) * 4;
+  cairo_surface_t* edge =
+      cairo_image_surface_create_for_data(first, CAIRO_FORMAT_ARGB32, 1, s.bottom - s.top, src.Stride());
+  cairo_t* c = cairo_create(column);
+  cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+  cairo_translate(c, 0, double(dst.y) - top);
+  cairo_scale(c, 1, sy);
+  cairo_set_source_surface(c, edge, 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_BILINEAR);
+  cairo_paint(c);
+  cairo_destroy(c);
+  cairo_surface_destroy(edge);
+  cairo_surface_flush(column);
+  // Each row spread across the target, within the same clip as before, a
+  // band of rows at a time: plain copies of whole pixels, which take the
+  // compositor's quickest way.
+  const double left = std::floor(dst.x);
+  const int width = int(std::ceil(double(dst.x) + double(dst.width)) - left);
+  constexpr int kBand = 64;
+  cairo_surface_t* band = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::min(rows, kBand));
+  const auto* colours = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(column));
+  const size_t columnStride = size_t(cairo_image_surface_get_stride(column)) / sizeof(uint32_t);
+  auto* bandPixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(band));
+  const size_t bandStride = size_t(cairo_image_surface_get_stride(band)) / sizeof(uint32_t);
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, dst.x, dst.y, dst.width, dst.height);
+  cairo_clip(cr);
+  for (int from = 0; from < rows && width > 0; from += kBand) {
+    const int count = std::min(kBand, rows - from);
+    cairo_surface_flush(band);
+    for (int i = 0; i < count; ++i) {
+      std::fill_n(bandPixels + size_t(i) * bandStride, size_t(width), colours[size_t(from + i) * columnStride]);
+    }
+    cairo_surface_mark_dirty(band);
+    cairo_save(cr);
+    cairo_rectangle(cr, left, top + from, width, count);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, band, left, top + from);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    if (alpha == 255)
+      cairo_paint(cr);
+    else
+      cairo_paint_with_alpha(cr, alpha / 255.0);
+    cairo_restore(cr);
+  }
+  cairo_restore(cr);
+  cairo_surface_destroy(band);
+  cairo_surface_destroy(column);
+  return true;
 }
 
 void Canvas::DrawBitmap(const Bitmap& src, int x, int y, BYTE alpha) {

@@ -137,6 +137,9 @@ class Canvas {
                 const TextFormat& format = {});
 
  private:
+  // DrawBitmap's way for a stretched part each of whose rows is one colour.
+  bool DrawRowsOfOneColour(const Bitmap& src, const RectF& dst, const RECT& s, double sy, BYTE alpha);
+
   struct Impl;
   Bitmap& target_;
   std::unique_ptr<Impl> impl_;

@@ -37,9 +37,17 @@ std::unique_ptr<Image> DecodePng(const uint8_t* data, size_t size) {
     png_image_free(&image);
     return nullptr;
   }
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    uint32_t* row = bitmap.Row(y);
-    for (int x = 0; x < bitmap.Width(); ++x) row[x] = Premultiply(row[x]);
+  // Most skin pixels are opaque or clear: those two are kept or zeroed
+  // here, only the partly covered ones are multiplied out.
+  const int width = int(image.width), height = int(image.height);
+  const size_t stride = size_t(bitmap.Stride()) / sizeof(uint32_t);
+  uint32_t* row = bitmap.Pixels();
+  for (int y = 0; y < height; ++y, row += stride) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t alpha = row[x] >> 24;
+      if (alpha == 255) continue;
+      row[x] = alpha == 0 ? 0 : Premultiply(row[x]);
+    }
   }
   std::vector<Image::Frame> frames;
   frames.push_back({std::move(bitmap), 0});

@@ -474,7 +474,7 @@ InstanceLock::~InstanceLock() { state_->Close(); }
 
 bool InstanceLock::IsFirst() const { return state_->first; }
 
-InstanceLock::Claim InstanceLock::TryClaim() {
+InstanceLock::Claim InstanceLock::TryClaim(bool serveNow) {
   State& s = *state_;
   if (s.first) return Claim::First;
 
@@ -544,11 +544,17 @@ InstanceLock::Claim InstanceLock::TryClaim() {
   }
   s.socketPath = socketPath;
   s.first = true;
+  if (serveNow) StartServing();
+  return Claim::First;
+}
+
+void InstanceLock::StartServing() {
+  State& s = *state_;
+  if (!s.first || s.listenFd < 0 || s.listener.joinable() || s.closing.load()) return;
   s.listener = std::thread([&s] {
     NameThisThread("instance");
     s.Listen();
   });
-  return Claim::First;
 }
 
 void InstanceLock::SetEvents(InstanceEvents* events) {

@@ -81,7 +81,15 @@ class InstanceLock {
 
   // Takes the lock and starts listening (First), or finds that another
   // process holds it (Second). Calling it again after First returns First.
-  Claim TryClaim();
+  // With serveNow false the socket takes connections at once, but they are
+  // read only from StartServing on: a process that starts its window system
+  // next does so before it has a second thread (a single-threaded process
+  // reads files without locking each character, which Xlib's input method
+  // set-up reads by the hundred thousand).
+  Claim TryClaim(bool serveNow = true);
+  // Starts the listener thread of a claim made with serveNow false (no-op
+  // otherwise, and when it already runs).
+  void StartServing();
   bool IsFirst() const;
 
   // Where requests go. Requests that arrive while no receiver is set are kept

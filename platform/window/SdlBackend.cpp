@@ -56,6 +56,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <chrono>
@@ -475,7 +476,12 @@ class SdlBackend : public Backend {
     SDL_SetCursor(it->second);
   }
 
+  // The same answer until events are read again (Pump): the work area is
+  // a round trip to the X server each time, and a start asks for it several
+  // times in a row before its window is mapped. Called with the window
+  // system's lock held.
   std::vector<MonitorInfo> Monitors() override {
+    if (monitorsFresh_.load()) return monitors_;
     std::vector<MonitorInfo> list;
     int n = SDL_GetNumVideoDisplays();
     for (int i = 0; i < n; ++i) {
@@ -488,6 +494,8 @@ class SdlBackend : public Backend {
       list.push_back(MonitorInfo{RECT{b.x, b.y, b.x + b.w, b.y + b.h}, RECT{u.x, u.y, u.x + u.w, u.y + u.h},
                                  dpi, i == 0});
     }
+    monitors_ = list;
+    monitorsFresh_.store(true);
     return list;
   }
 
@@ -522,6 +530,7 @@ class SdlBackend : public Backend {
   bool IsEventThread() const override { return std::this_thread::get_id() == thread_; }
 
   void Pump() override {
+    monitorsFresh_.store(false);
     SDL_Event e;
     while (SDL_PollEvent(&e)) ProcessEvent(e);
     // While we move a window by its caption it follows the pointer, so the
@@ -952,6 +961,8 @@ class SdlBackend : public Backend {
   Uint32 wakeEvent_ = 0;
   bool x11_ = false;            // SDL's x11 driver: Wait polls the connection and wakeFd_
   bool wayland_ = false;        // SDL's native Wayland driver
+  std::vector<MonitorInfo> monitors_;  // the last answer of Monitors
+  std::atomic<bool> monitorsFresh_{false};  // no events were read since
   int wakeFd_ = -1;             // eventfd written by Wake from any thread
   Display* display_ = nullptr;  // SDL's X connection, from the first window
   std::thread::id thread_;

@@ -1,8 +1,10 @@
 // Canvas pixels: fills with alpha, rounded corners, blits with source
 // rectangles and constant alpha, clipping, copy blending, colour forms.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/draw/Canvas.h"
@@ -103,6 +105,65 @@ TEST(Canvas, BlitWithConstantAlphaAndSourceRectangle) {
     c.DrawBitmap(strip, RectF{0, 0, 4, 4}, RECT{4, 0, 4, 4});   // empty source too
   }
   EXPECT_EQ(untouched.PixelAt(1, 1), 0u);
+}
+
+// A stretched part whose rows are each one colour (a vertical gradient,
+// rows partly transparent too) comes out exactly as the general way draws
+// it: the whole part scaled with the smooth filter, edges padded, inside a
+// clip of the target rectangle, at whole and fractional places, growing and
+// shrinking, with and without a constant alpha.
+TEST(Canvas, StretchedRowsOfOneColourDrawAsTheWholePartScaled) {
+  Bitmap source(12, 40);
+  for (int y = 0; y < 40; ++y) {
+    const BYTE a = BYTE(y < 10 ? 255 : 255 - y * 4);
+    const ARGB straight = MakeArgb(a, BYTE(y * 6), BYTE(200 - y * 3), BYTE(40 + y * 5));
+    for (int x = 0; x < 12; ++x) source.Row(y)[x] = x < 2 || x >= 10 ? 0xFF00FF00u : Premultiply(straight);
+  }
+  const RECT part{2, 0, 10, 40};  // the gradient, between two green columns
+  const struct {
+    RectF dst;
+    BYTE alpha;
+  } cases[] = {
+      {{0, 0, 160, 300}, 255},       {{3, 5.5f, 120, 77.25f}, 255}, {{10.5f, 2, 33, 17}, 255},
+      {{7, 9, 150.5f, 260.75f}, 128}, {{1, 1, 90, 40}, 200},
+  };
+  for (const auto& c : cases) {
+    Bitmap drawn(180, 320), reference(180, 320);
+    for (Bitmap* b : {&drawn, &reference}) b->FillRaw(RECT{0, 0, 180, 320}, 0xFF203040u);
+    {
+      Canvas canvas(drawn);
+      canvas.DrawBitmap(source, c.dst, part, c.alpha);
+    }
+    {
+      auto* target = static_cast<cairo_surface_t*>(reference.NativeSurface());
+      cairo_surface_mark_dirty(target);
+      cairo_t* cr = cairo_create(target);
+      cairo_surface_t* whole = static_cast<cairo_surface_t*>(source.NativeSurface());
+      cairo_surface_mark_dirty(whole);
+      cairo_surface_t* sub = cairo_surface_create_for_rectangle(whole, part.left, part.top, part.right - part.left,
+                                                                part.bottom - part.top);
+      cairo_rectangle(cr, c.dst.x, c.dst.y, c.dst.width, c.dst.height);
+      cairo_clip(cr);
+      cairo_translate(cr, c.dst.x, c.dst.y);
+      cairo_scale(cr, c.dst.width / double(part.right - part.left), c.dst.height / double(part.bottom - part.top));
+      cairo_set_source_surface(cr, sub, 0, 0);
+      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+      cairo_paint_with_alpha(cr, c.alpha / 255.0);
+      cairo_destroy(cr);
+      cairo_surface_destroy(sub);
+      cairo_surface_flush(target);
+    }
+    int differ = 0;
+    for (int y = 0; y < 320; ++y) {
+      for (int x = 0; x < 180; ++x) differ += drawn.PixelAt(x, y) != reference.PixelAt(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differ, 0) << c.dst.x << "," << c.dst.y << " " << c.dst.width << "x" << c.dst.height << " alpha "
+                         << int(c.alpha);
+    // Not a blank either: the gradient's top and bottom show.
+    const int middle = int(c.dst.x + c.dst.width / 2);
+    EXPECT_NE(drawn.PixelAt(middle, int(std::ceil(c.dst.y))), 0xFF203040u);
+  }
 }
 
 TEST(Canvas, ClippingAndSaveRestore) {

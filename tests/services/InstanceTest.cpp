@@ -210,6 +210,46 @@ TEST(SingleInstance, RequestsBeforeTheReceiverAreKeptAndOthersIgnored) {
   lock.SetEvents(nullptr);
 }
 
+// A claim that serves later (start-up claims before its window system and
+// serves after it) is already the claim, and a request sent meanwhile waits
+// on the socket and is answered and handed on once serving starts.
+TEST(SingleInstance, ARequestSentBeforeServingStartsIsAnsweredWhenItStarts) {
+  platform::InstanceLock lock(L"Later");
+  ASSERT_EQ(lock.TryClaim(false), platform::InstanceLock::Claim::First);
+  platform::InstanceLock other(L"Later");
+  EXPECT_EQ(other.TryClaim(), platform::InstanceLock::Claim::Second);
+  RecordingEvents events;
+  lock.SetEvents(&events);
+
+  // Connected and sent before anything reads the socket.
+  const std::string socketPath = platform::InstanceLock::SocketPath(L"Later", {}).string();
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, socketPath.data(), socketPath.size());
+  const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketPath.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), length), 0);
+  const std::string request = "post 2022 4 5\n";
+  ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+  EXPECT_THAT(events.Seen(), ElementsAre());
+
+  lock.StartServing();
+  lock.StartServing();  // once is enough; again changes nothing
+  timeval tv{3, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  std::string reply;
+  char c = 0;
+  while (reply.size() < 64 && ::recv(fd, &c, 1, 0) == 1 && c != '\n') reply.push_back(c);
+  ::close(fd);
+  EXPECT_EQ(reply, "ok");
+  EXPECT_TRUE(WaitUntil([&] { return events.Seen().size() == 1; }, 3000ms));
+  EXPECT_THAT(events.Seen(), ElementsAre("post 2022 4 5"));
+  // Served from here on like any claim.
+  EXPECT_EQ(platform::InstanceLock::SendActivate(L"Later"), platform::InstanceLock::Delivery::Delivered);
+  lock.SetEvents(nullptr);
+}
+
 // A quit request ends the instance as soon as its window sees it, which can
 // be before the listener would have answered: the answer goes out first, so
 // the sender learns it was delivered instead of finding no instance.

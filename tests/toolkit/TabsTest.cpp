@@ -225,6 +225,37 @@ TEST_F(TabsTest, EachTabDrawsTheIconFrameOfItsState) {
   EXPECT_EQ(Pixel(dlg, 111, 45), before);
 }
 
+// A strip whose icons are given after its tabs were inserted (hidden at
+// first, so nothing had to be read) lays out and draws as one given them
+// at insertion.
+TEST_F(TabsTest, IconsGivenLaterLayOutAndDrawAsIconsGivenAtInsertion) {
+  const wchar_t* icons[] = {L"img_tab_keys.png", L"img_tab_macro.png", L"img_tab_dpi.png"};
+  RecordingDialog early, late;
+  Open(early);
+  Open(late);
+  const auto makeStrip = [&icons](RecordingDialog& dlg, bool withIcons) {
+    auto* tabs = static_cast<MTabCtrl*>(dlg.CreateControl(L"MTabCtrl", 5, CRect(0, 0, 70, 300), nullptr, 1, 1));
+    tabs->SetLayoutType(MTabCtrl::LayoutVertical);
+    for (int i = 0; i < 3; ++i) tabs->InsertItem(200 + UINT(i), L"", withIcons ? icons[i] : nullptr, nullptr);
+    tabs->SetSelectItem(1);
+    return tabs;
+  };
+  MTabCtrl* given = makeStrip(early, true);
+  MTabCtrl* later = makeStrip(late, false);
+  // Without icons the tabs share the height; the icons make them 32 high.
+  ASSERT_NE(later->GetItemRect(1), given->GetItemRect(1));
+  EXPECT_EQ(later->SetItemIcon(3, icons[0]), 0) << "no such tab";
+  EXPECT_EQ(later->SetItemIcon(0, L"no_such_icon.png"), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(later->SetItemIcon(i, icons[i]), 1) << i;
+  Pump(early);
+  Pump(late);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(later->GetItemRect(i), given->GetItemRect(i)) << i;
+    const CPoint centre = given->GetItemRect(i).CenterPoint();
+    EXPECT_EQ(Pixel(late, centre.x, centre.y), Pixel(early, centre.x, centre.y)) << i;
+  }
+}
+
 // The page under the pointer takes it even when the pointer has not moved
 // off the page that was shown before: the tab switch hid that page.
 TEST_F(TabsTest, APageShownUnderTheRestingPointerTakesTheMouse) {

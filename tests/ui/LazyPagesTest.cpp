@@ -17,6 +17,7 @@
 #include "shell/Environment.h"
 #include "shell/LaterValues.h"
 #include "store/SettingsStore.h"
+#include "toolkit/core/CIconButton.h"
 #include "toolkit/core/ControlTreeDump.h"
 
 namespace ui_test {
@@ -181,6 +182,35 @@ TEST_F(LazyPagesTest, TheTrayIconComesAfterTheFirstPaintUnlessTheStartIsHidden) 
     dlg.reset();
     Pump();
   }
+}
+
+// What the home page does not show waits for the first paint: the DPI
+// message window and the images of the footer's buttons. After it, both are
+// there, as they were when they were made before the window showed.
+TEST_F(LazyPagesTest, WhatTheHomePageDoesNotShowComesAfterTheFirstPaint) {
+  ui::DeviceMainOptions options;
+  options.backend = bus_;
+  options.clock = clock_;
+  options.host = &host_;
+  options.startWorker = false;
+  auto dlg = std::make_unique<DeviceMainDlg>(options);
+  ASSERT_NE(dlg->CreateMain(1), nullptr);
+  const auto dpiMessages = [&dlg] {
+    int count = 0;
+    for (HWND h : platform::GetOwnedWindows(dlg->GetSafeHwnd())) count += platform::GetWindowText(h) == L"DPIMsgDlg";
+    return count;
+  };
+  EXPECT_EQ(dpiMessages(), 0);
+  EXPECT_EQ(dlg->GetProfileButton()->GetImage(), nullptr);
+  Pump();
+  EXPECT_EQ(dpiMessages(), 1);
+  ASSERT_NE(dlg->GetProfileButton()->GetImage(), nullptr);
+  EXPECT_EQ(dlg->GetProfileButton()->GetImagePath(), L"img_button.png");
+  // Asked for again, it is the same window.
+  EXPECT_EQ(dlg->GetDpiMessage(), dlg->GetDpiMessage());
+  EXPECT_EQ(dpiMessages(), 1);
+  dlg.reset();
+  Pump();
 }
 
 // The start's device type (101) is this process's at once and reaches the

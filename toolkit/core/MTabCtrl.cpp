@@ -50,6 +50,22 @@ int MTabCtrl::InsertItem(UINT id, const wchar_t* title, const wchar_t* iconFile,
   return int(m_items.size()) - 1;
 }
 
+int MTabCtrl::SetItemIcon(int index, const wchar_t* iconFile, int frames) {
+  if (index < 0 || index >= GetItemCount() || m_manager == nullptr || iconFile == nullptr || *iconFile == 0) return 0;
+  TabItemInfo& item = m_items[size_t(index)];
+  const int count = frames == -1 ? item.frames : std::max(1, frames);
+  const ImgResInfo* info = m_manager->AddImgResInfo(iconFile, count);
+  if (info == nullptr) return 0;
+  item.frames = count;
+  item.icon = info->image.get();
+  item.frameWidth = info->frameWidth;
+  item.height = info->height;
+  if (item.width <= 0) item.width = item.frameWidth;
+  Layout();
+  UpdateControl(1, 0);
+  return 1;
+}
+
 UINT MTabCtrl::GetItemID(int index) const {
   return (index >= 0 && index < GetItemCount()) ? m_items[size_t(index)].id : 0;
 }

@@ -50,6 +50,12 @@ class MTabCtrl : public MControlFont {
   // a page destroyed meanwhile is seen as none.
   int InsertItem(UINT id, const wchar_t* title, const wchar_t* iconFile, MControl* page, int frames = -1,
                  int width = 0);
+  // Gives the tab at index its icon after it was inserted (a strip that is
+  // hidden at first need not read its icons before it shows): frames -1
+  // keeps the item's count; a width left at 0 becomes the icon's frame
+  // width, as InsertItem makes it. Returns 0 for a bad index or an image
+  // that cannot be read.
+  int SetItemIcon(int index, const wchar_t* iconFile, int frames = -1);
   int GetItemCount() const { return int(m_items.size()); }
   UINT GetItemID(int index) const;
   int SetItemText(int index, CString text);
