@@ -1,6 +1,6 @@
 #pragma once
 // Bitmap: a memory bitmap of premultiplied ARGB32 pixels (0xAARRGGBB in a
-// native-endian uint32_t, rows top-down). It is the back buffer of windows,
+// native-endian uint32_t, rows top-down). It is what a window paints into,
 // the cache of controls and the frame store of decoded images. Copying a
 // bitmap copies its pixels; moving is cheap.
 

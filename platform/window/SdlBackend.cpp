@@ -434,17 +434,20 @@ class SdlBackend : public Backend {
     const RECT r = IntersectRect(area, RECT{0, 0, s->w, s->h});
     if (IsRectEmpty(r)) return;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    // Where r lies in out, and how much of it out holds.
     const int dx = r.left - area.left, dy = r.top - area.top;
-    const int w32 = std::min<int>(r.right - r.left, out.Width() - dx), h32 = std::min<int>(r.bottom - r.top, out.Height() - dy);
+    const int width = std::min<int>(r.right - r.left, out.Width() - dx);
+    const int height = std::min<int>(r.bottom - r.top, out.Height() - dy);
     const Uint32 format = s->format->format;
     const uint8_t* from = static_cast<const uint8_t*>(s->pixels) + size_t(r.top) * size_t(s->pitch);
-    if (w32 > 0 && h32 > 0 && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)) {
+    if (width > 0 && height > 0 && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)) {
       // The bytes as presented, alpha included (the desktop ignores it).
       from += size_t(r.left) * 4;
-      for (int y = 0; y < h32; ++y) std::memcpy(out.Row(dy + y) + dx, from + size_t(y) * size_t(s->pitch), size_t(w32) * 4);
-    } else if (w32 > 0 && h32 > 0) {
+      for (int y = 0; y < height; ++y)
+        std::memcpy(out.Row(dy + y) + dx, from + size_t(y) * size_t(s->pitch), size_t(width) * 4);
+    } else if (width > 0 && height > 0) {
       from += size_t(r.left) * s->format->BytesPerPixel;
-      SDL_ConvertPixels(w32, h32, format, from, s->pitch, SDL_PIXELFORMAT_ARGB8888, out.Row(dy) + dx, out.Stride());
+      SDL_ConvertPixels(width, height, format, from, s->pitch, SDL_PIXELFORMAT_ARGB8888, out.Row(dy) + dx, out.Stride());
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   }

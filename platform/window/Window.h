@@ -250,7 +250,7 @@ bool GetWorkArea(RECT* rect);
 // Every coordinate of this API (windows, clients, the screen, monitors,
 // input) is in logical pixels. The window system shows one logical pixel as
 // GetPixelScale() physical ones: a window is that much larger on the screen,
-// native input is divided by it, and the back buffers handed to
+// native input is divided by it, and the bitmaps handed to
 // PresentBitmap and UpdateLayeredWindow hold the physical pixels
 // (ToPhysical of the client size), so that text and lines are drawn at the
 // screen's own resolution instead of being stretched. 1 by default.

@@ -7,6 +7,7 @@
 //   2. Presenting and layered windows
 //   3. Captures
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/window/WindowSystem.h"
@@ -108,7 +109,9 @@ bool ReadPresentedPixels(HWND hwnd, const RECT& area, Bitmap& out) {
   std::lock_guard lock(S().mutex);
   WindowRecord* w = Find(hwnd);
   if (!w || out.IsEmpty()) return false;
-  const RECT r = IntersectRect(area, RECT{area.left, area.top, area.left + out.Width(), area.top + out.Height()});
+  // No more than out holds.
+  const RECT r{area.left, area.top, std::min<int>(area.right, area.left + out.Width()),
+               std::min<int>(area.bottom, area.top + out.Height())};
   if (!IsRectEmpty(r)) S().backend->ReadPresented(*w, r, out);
   return true;
 }

@@ -41,6 +41,24 @@ class KeyboardTest : public MainWindowTest {
     RunJobs(*dlg);
     return dlg;
   }
+  // Only the receivers stay: a pick reads the mouse through its receiver,
+  // and the pages show what it read.
+  void UnplugCables() {
+    for (const SimulatedModel& m : mice_) {
+      if (m.cable_plug >= 0) bus_->Unplug(m.cable_plug);
+    }
+  }
+  // The window with model 1 picked through its receiver, on the given tab.
+  std::unique_ptr<DeviceMainDlg> OpenByReceiverOnTab(int tab) {
+    UnplugCables();
+    auto dlg = Open(1);
+    RunJobs(*dlg);
+    Pick(*dlg, 1);
+    RunJobs(*dlg);
+    dlg->GetTabs()->SetSelectItem(tab);
+    Pump();
+    return dlg;
+  }
   // "id:Class" of each control of the Tab order now.
   static std::vector<std::string> Order(DeviceMainDlg& dlg) {
     std::vector<std::string> out;
@@ -143,9 +161,7 @@ TEST_F(KeyboardTest, TabWalksTheOrderAndInspectMarksTheFocus) {
 // on the simulated mouse: pick the mouse, set DPI stage 2, change the report
 // rate, disable a button, return home.
 TEST_F(KeyboardTest, KeyboardAloneConfiguresTheMouse) {
-  for (const SimulatedModel& m : mice_) {
-    if (m.cable_plug >= 0) bus_->Unplug(m.cable_plug);
-  }
+  UnplugCables();
   auto dlg = Open(1);
   RunJobs(*dlg);
   const int type = dlg->GetDeviceList()->GetSelectDevice();
@@ -271,15 +287,7 @@ TEST_F(KeyboardTest, BoxesAndRadioButtonsReachTheStoreAndTheMouse) {
   };
   for (const Case& c : cases) {
     bus_->UpdateFirmware(Model(1).mouse, [](mouseproto::MouseState& state) { state.settings = state.factory; });
-    for (const SimulatedModel& m : mice_) {
-      if (m.cable_plug >= 0) bus_->Unplug(m.cable_plug);
-    }
-    auto dlg = Open(1);
-    RunJobs(*dlg);
-    Pick(*dlg, 1);
-    RunJobs(*dlg);
-    dlg->GetTabs()->SetSelectItem(5);
-    Pump();
+    auto dlg = OpenByReceiverOnTab(5);
     for (const auto& [key, value] : {std::pair{L"liftoff_height", 2}, std::pair{L"sensor_flag", 0x10},
                                      std::pair{L"move_wakeup", 0}}) {
       dlg->Store().SetConfigInt(dlg->GetCurrentProfile(), key, value);
@@ -297,15 +305,7 @@ TEST_F(KeyboardTest, BoxesAndRadioButtonsReachTheStoreAndTheMouse) {
 // The DPI slider by keyboard: each key a whole drag (the stage stored and
 // one job queued), reaching the mouse.
 TEST_F(KeyboardTest, TheDpiSliderTakesTheKeysAsADrag) {
-  for (const SimulatedModel& m : mice_) {
-    if (m.cable_plug >= 0) bus_->Unplug(m.cable_plug);
-  }
-  auto dlg = Open(1);
-  RunJobs(*dlg);
-  Pick(*dlg, 1);
-  RunJobs(*dlg);
-  dlg->GetTabs()->SetSelectItem(2);
-  Pump();
+  auto dlg = OpenByReceiverOnTab(2);
   auto& page = *dynamic_cast<ui::DpiPage*>(dlg->GetDevicePage(DeviceMainDlg::kDpiPage));
   DUI::DPISlider* slider = page.Slider();
   for (int i = 0; i < 40 && FocusId(*dlg) != slider->GetControlID(); ++i) Key(*dlg, VK_TAB);

@@ -72,11 +72,7 @@ class LazyPagesTest : public MainWindowTest {
     testenv::TempDir databases;
     SettingsStore::GetInstance().CloseDatabase();
     SettingsStore::GetInstance().SetDatabaseFolder(databases.Path());
-    ui::DeviceMainOptions options;
-    options.backend = bus_;
-    options.clock = clock_;
-    options.host = &host_;
-    options.startWorker = false;
+    ui::DeviceMainOptions options = TestOptions();
     options.onlineCheck = false;
     options.buildPagesAtStart = eager;
     auto dlg = std::make_unique<DeviceMainDlg>(options);
@@ -169,12 +165,7 @@ TEST_F(LazyPagesTest, TheTrayIconComesAfterTheFirstPaintUnlessTheStartIsHidden) 
   for (int show : {1, 0}) {
     SCOPED_TRACE(show);
     host_.adds = 0;
-    ui::DeviceMainOptions options;
-    options.backend = bus_;
-    options.clock = clock_;
-    options.host = &host_;
-    options.startWorker = false;
-    auto dlg = std::make_unique<DeviceMainDlg>(options);
+    auto dlg = std::make_unique<DeviceMainDlg>(TestOptions());
     ASSERT_NE(dlg->CreateMain(show), nullptr);
     EXPECT_EQ(host_.adds, show != 0 ? 0 : 1);
     Pump();
@@ -188,12 +179,7 @@ TEST_F(LazyPagesTest, TheTrayIconComesAfterTheFirstPaintUnlessTheStartIsHidden) 
 // message window and the images of the footer's buttons. After it, both are
 // there, as they were when they were made before the window showed.
 TEST_F(LazyPagesTest, WhatTheHomePageDoesNotShowComesAfterTheFirstPaint) {
-  ui::DeviceMainOptions options;
-  options.backend = bus_;
-  options.clock = clock_;
-  options.host = &host_;
-  options.startWorker = false;
-  auto dlg = std::make_unique<DeviceMainDlg>(options);
+  auto dlg = std::make_unique<DeviceMainDlg>(TestOptions());
   ASSERT_NE(dlg->CreateMain(1), nullptr);
   const auto dpiMessages = [&dlg] {
     int count = 0;
@@ -222,12 +208,7 @@ TEST_F(LazyPagesTest, TheStartsDeviceTypeReachesTheFileAfterTheFirstPaint) {
     ASSERT_TRUE(shell::CreateRegistryKey());
     ASSERT_TRUE(shell::WriteRegistryInt(L"DeviceType", 7));
     const platform::UserValues key(shell::ApplicationName());
-    ui::DeviceMainOptions options;
-    options.backend = bus_;
-    options.clock = clock_;
-    options.host = &host_;
-    options.startWorker = false;
-    auto dlg = std::make_unique<DeviceMainDlg>(options);
+    auto dlg = std::make_unique<DeviceMainDlg>(TestOptions());
     ASSERT_NE(dlg->CreateMain(show), nullptr);
     EXPECT_EQ(shell::ReadRegistryInt(L"DeviceType"), 101);
     EXPECT_EQ(key.Read(L"DeviceType"), std::optional<std::wstring>(show != 0 ? L"7" : L"101"));
@@ -242,12 +223,7 @@ TEST_F(LazyPagesTest, TheStartsDeviceTypeReachesTheFileAfterTheFirstPaint) {
 TEST_F(LazyPagesTest, AWindowClosedBeforeItsFirstPaintStillWritesTheDeviceType) {
   ASSERT_TRUE(shell::CreateRegistryKey());
   ASSERT_TRUE(shell::WriteRegistryInt(L"DeviceType", 7));
-  ui::DeviceMainOptions options;
-  options.backend = bus_;
-  options.clock = clock_;
-  options.host = &host_;
-  options.startWorker = false;
-  auto dlg = std::make_unique<DeviceMainDlg>(options);
+  auto dlg = std::make_unique<DeviceMainDlg>(TestOptions());
   ASSERT_NE(dlg->CreateMain(1), nullptr);
   dlg.reset();
   EXPECT_EQ(platform::UserValues(shell::ApplicationName()).Read(L"DeviceType"), std::optional<std::wstring>(L"101"));

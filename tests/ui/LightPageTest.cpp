@@ -45,11 +45,7 @@ class LightPageTest : public MainWindowTest {
     // Start-up makes the settings databases' folder.
     EXPECT_TRUE(shell::CreateFolderPath(shell::DatabaseFolder()));
     store_.SetDatabaseFolder(shell::DatabaseFolder());
-    ui::DeviceMainOptions options;
-    options.backend = bus_;
-    options.clock = clock_;
-    options.host = &host_;
-    options.startWorker = false;
+    ui::DeviceMainOptions options = TestOptions();
     options.programFolder = programFolder;
     options.store = &store_;
     auto dlg = std::make_unique<DeviceMainDlg>(options);

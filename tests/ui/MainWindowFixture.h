@@ -114,14 +114,20 @@ class MainWindowTest : public UiTest {
     mice_ = ::PlugCatalogMice(*bus_, modes);
   }
 
-  // Builds the window; show 0 is the "-hide" start.
-  std::unique_ptr<DeviceMainDlg> Open(int show) {
+  // What a test's window starts from: the simulated mice, the virtual
+  // clock, the recording host, and no worker thread (jobs run in RunJobs).
+  ui::DeviceMainOptions TestOptions() {
     ui::DeviceMainOptions options;
     options.backend = bus_;
     options.clock = clock_;
     options.host = &host_;
     options.startWorker = false;
-    auto dlg = std::make_unique<DeviceMainDlg>(options);
+    return options;
+  }
+
+  // Builds the window; show 0 is the "-hide" start.
+  std::unique_ptr<DeviceMainDlg> Open(int show) {
+    auto dlg = std::make_unique<DeviceMainDlg>(TestOptions());
     EXPECT_NE(dlg->CreateMain(show), nullptr);
     Pump();
     return dlg;
@@ -129,11 +135,7 @@ class MainWindowTest : public UiTest {
 
   // The demo's window, with "simulated" in its caption.
   std::unique_ptr<DeviceMainDlg> OpenDemo() {
-    ui::DeviceMainOptions options;
-    options.backend = bus_;
-    options.clock = clock_;
-    options.host = &host_;
-    options.startWorker = false;
+    ui::DeviceMainOptions options = TestOptions();
     options.demo = true;
     auto dlg = std::make_unique<DeviceMainDlg>(options);
     EXPECT_NE(dlg->CreateMain(1), nullptr);

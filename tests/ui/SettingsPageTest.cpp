@@ -218,11 +218,7 @@ TEST_F(SettingsPageTest, ARestoreReadsEveryMouseAgain) {
   ASSERT_TRUE(shell::CreateFolderPath(shell::DatabaseFolder()));
   SettingsStore store;
   store.SetDatabaseFolder(shell::DatabaseFolder());
-  ui::DeviceMainOptions options;
-  options.backend = bus_;
-  options.clock = clock_;
-  options.host = &host_;
-  options.startWorker = false;
+  ui::DeviceMainOptions options = TestOptions();
   options.store = &store;
   auto dlg = std::make_unique<DeviceMainDlg>(options);
   ASSERT_NE(dlg->CreateMain(1), nullptr);

@@ -260,10 +260,7 @@ int DPISlider::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
 }
 
 bool DPISlider::GetAccessibleValue(AccessibleValue& value) {
-  value.current = GetProgress();
-  value.minimum = m_minimum;
-  value.maximum = m_minimum + m_range;
-  value.step = 1;
+  SliderAccessibleValue(value, m_position, m_minimum, m_range);
   return true;
 }
 
@@ -271,8 +268,7 @@ bool DPISlider::GetAccessibleValue(AccessibleValue& value) {
 // the release's CN_CLICK, which is where the page stores and sends it.
 bool DPISlider::SetAccessibleValue(double value) {
   if (!m_enabled || !m_visible) return false;
-  const int position = int(std::clamp<double>(std::lround(value) - double(m_minimum), 0.0, double(m_range)));
-  MoveToPosition(position);
+  MoveToPosition(SliderValuePosition(value, m_minimum, m_range));
   SendMessageW(CN_CLICK, 0, 0);
   return true;
 }

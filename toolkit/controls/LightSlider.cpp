@@ -264,10 +264,7 @@ int LightSlider::OnControlKeyDown(UINT vk, UINT, UINT modifiers) {
 }
 
 bool LightSlider::GetAccessibleValue(AccessibleValue& value) {
-  value.current = GetProgress();
-  value.minimum = m_minimum;
-  value.maximum = m_minimum + m_range;
-  value.step = 1;
+  SliderAccessibleValue(value, m_position.load(), m_minimum, m_range);
   return true;
 }
 
@@ -275,8 +272,7 @@ bool LightSlider::GetAccessibleValue(AccessibleValue& value) {
 // release's CN_CLICK with the value.
 bool LightSlider::SetAccessibleValue(double value) {
   if (!m_enabled || !m_visible) return false;
-  const int position = int(std::clamp<double>(std::lround(value) - double(m_minimum), 0.0, double(m_range)));
-  MoveToPosition(position);
+  MoveToPosition(SliderValuePosition(value, m_minimum, m_range));
   SendMessageW(CN_CLICK, WPARAM(GetProgress()), 0);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "toolkit/core/MControl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 
 #include "toolkit/core/MRender.h"
@@ -213,6 +214,17 @@ int MControl::SliderKeyTarget(UINT vk, UINT modifiers, int position, int range) 
     default: return -1;
   }
   return std::clamp(target, 0, range);
+}
+
+void MControl::SliderAccessibleValue(AccessibleValue& value, int position, int minimum, int range) {
+  value.current = minimum + position;
+  value.minimum = minimum;
+  value.maximum = minimum + range;
+  value.step = 1;
+}
+
+int MControl::SliderValuePosition(double value, int minimum, int range) {
+  return int(std::clamp<double>(std::lround(value) - double(minimum), 0.0, double(std::max(range, 0))));
 }
 
 int MControl::ClickByKeyboard() { return ClickByKeyboardAt(m_rect.CenterPoint()); }

@@ -10,7 +10,7 @@
 //   6. Fields
 //
 // A control paints only inside its window's paint cycle, into its own cache
-// canvas that it then copies to the window's back buffer. It reports events
+// canvas that it then copies to the window's paint. It reports events
 // to its parent with SendMessageW (notification codes in Notify.h) and asks
 // to be redrawn through the parent's OnControlUpdate.
 
@@ -104,6 +104,10 @@ class MControl : public MObject {
   // of the range (at least one step), Home and End the ends; -1 for any
   // other key or with a modifier held.
   static int SliderKeyTarget(UINT vk, UINT modifiers, int position, int range);
+  // A slider from minimum over range to a reader: its value at position,
+  // and the position a reader's value leads to (rounded, kept in range).
+  static void SliderAccessibleValue(AccessibleValue& value, int position, int minimum, int range);
+  static int SliderValuePosition(double value, int minimum, int range);
   // Sorts controls by rank, then in reading order: top to bottom by rows
   // (a control whose middle lies within the first one's height of a row
   // belongs to it), left to right within a row.

@@ -1,8 +1,8 @@
 #pragma once
 // MDC: a drawing target, the toolkit's device context. It is a bitmap of
 // premultiplied ARGB32 pixels with a canvas to draw on it: either a memory
-// bitmap it owns (a control's cache) or one it borrows (the window's back
-// buffer). HDC is a pointer to one.
+// bitmap it owns (a control's cache) or one it borrows (the pixels a
+// window paints). HDC is a pointer to one.
 //
 // A target has a pixel scale: the physical pixels one coordinate unit
 // covers (platform::GetPixelScale() when it was made). Controls draw in

@@ -138,7 +138,7 @@ void MPicture::Render(HDC dc, CRect area) {
   }
 }
 
-// Drawn straight into the window's back buffer at every paint: a picture
+// Drawn straight into the window's paint each time: a picture
 // often spans a whole page, and a copy of its own would be one more buffer
 // of that size for each picture (several per page), for a draw that costs
 // about what copying the copy back costs.

@@ -1420,12 +1420,15 @@ platform::Bitmap PaintManager::PaintInto(CRect area, POINT& at) {
     inner.DeflateRect(1, 1);
     bmp.FillRaw(platform::IntersectRect(dc->PixelRect(inner), local), Premultiplied(m_backColor, 254));
   }
-  if (scale != 1.0f || at.x != pixels.left || at.y != pixels.top) {
+  // A bitmap that reaches past the area (an aligned start, or a scale's
+  // rounding) keeps the controls to the area's pixels.
+  const bool clipToArea = scale != 1.0f || at.x != pixels.left || at.y != pixels.top;
+  if (clipToArea) {
     dc->Canvas().Save();
     dc->Canvas().ClipRect(clip);
   }
   DrawControl(dc, layered ? client : area);
-  if (scale != 1.0f || at.x != pixels.left || at.y != pixels.top) dc->Canvas().Restore();
+  if (clipToArea) dc->Canvas().Restore();
   if (layered) {
     // Pixels written without alpha (plain fills) are made opaque unless black.
     for (int y = local.top; y < local.bottom; ++y) {

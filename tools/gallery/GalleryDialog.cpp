@@ -85,7 +85,7 @@ void BuildCorePage(GalleryDialog& gallery, CRect client) {
 
   Text(dlg, 12, CRect(24, 280, kWidth - 24, 340),
        L"Every control draws itself into its cache from the generated skin; "
-       L"the window copies the caches into one back buffer and presents it.",
+       L"a paint copies the caches of the area it covers and presents it.",
        14, 0xFFB4B4B4);
   if (auto* para = static_cast<MText*>(dlg.GetControl(12))) para->SetMultiLine(1);
   Text(dlg, 13, CRect(24, 344, kWidth - 24, 372), L"日本語のテキスト、한국어 텍스트、中文文本 — mixed with Latin.", 16,
